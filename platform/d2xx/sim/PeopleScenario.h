@@ -2,18 +2,25 @@
 #pragma once
 
 #include "d2xx/ftd2xx.h"
+#include "d2xx/sim/Sim.h"
 
 #include <memory>
 
 namespace sim {
 
-// One device "Interface de mesure (simulée)"; voie 1: a voltage sensor
-// (-10..10 V) reading Sine(512, 300, 50 Hz, 0 deg); voie 2: the same sensor
-// reading Sine(512, 200, 50 Hz, 90 deg); default latencies, chunked transfer,
+// One device "Interface de mesure (simulée)"; both channels carry a voltage
+// sensor (-10..10 V) reading ClassroomSignal; default latencies, chunked transfer,
 // a frame during a pending block cancels it, no auto-trigger, no faults.
 // Runs on whatever clock is current (the real one in programs); memory writes
 // stay in the process. The returned driver owns its bus; install it with
 // d2xx::SetDriver and keep it alive while installed.
 std::unique_ptr<d2xx::Driver> CreatePeopleScenarioDriver();
+
+// The signal of channel ch (0: voie 1, 1: voie 2): sines around mid-scale,
+// 300 and 200 counts, 90 degrees apart (an ellipse in XY), at 47 Hz with a
+// little noise. 47 Hz is a multiple of no sampling interval's frequency nor of
+// its half, so that every time base triggers and shows a moving wave (an
+// aliased one at the slow time bases, as on a real instrument).
+Generator ClassroomSignal(int ch);
 
 } // namespace sim
