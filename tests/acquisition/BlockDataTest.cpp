@@ -49,9 +49,15 @@ TEST_P(StoreBlockTimes, PointsDatedByRepeatedSteps) {
     EXPECT_EQ(record.PointValue[0][0][0], 0.0f);
 }
 
+std::string StepName(const ::testing::TestParamInfo<TimesCase>& info) {
+    const char* names[] = {"HalfMs", "OneMs", "TwentyMs"};
+    return names[info.index];
+}
+
 INSTANTIATE_TEST_SUITE_P(Intervals, StoreBlockTimes,
                          ::testing::Values(TimesCase{0.5, 47.0f}, TimesCase{1, 94.0f},
-                                           TimesCase{20, 1880.0f}));
+                                           TimesCase{20, 1880.0f}),
+                         StepName);
 
 TEST(StoreBlock, SeriesOutsideTheRecordChangesNothing) {
     MeasurementSet record{};

@@ -144,7 +144,10 @@ TEST_P(ZeroAdjustment, MakesTheSteadyInputOfItsChannelReadZero) {
     EXPECT_EQ(RangeRawHigh[ch], 1023);
 }
 
-INSTANTIATE_TEST_SUITE_P(EachChannel, ZeroAdjustment, ::testing::Values(0, 1));
+INSTANTIATE_TEST_SUITE_P(EachChannel, ZeroAdjustment, ::testing::Values(0, 1),
+                         [](const auto& info) {
+                             return "Channel" + std::to_string(info.param + 1);
+                         });
 
 TEST_F(LinkConvert, ZeroAdjustmentSumsAndScalesInSinglePrecision) {
     // Four readings of 513 then 512: a mean of 512.16. In single precision

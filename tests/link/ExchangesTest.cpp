@@ -124,7 +124,8 @@ TEST_P(LinkPresenceFailure, ErrorBoxAfterTheTryLimitThenRawCounts) {
 INSTANTIATE_TEST_SUITE_P(
     BothChannels, LinkPresenceFailure,
     ::testing::Values(PresenceCase{0, 15, 1650, "Problème de lecture sur la voie 1", "01 E1 E0"},
-                      PresenceCase{1, 10, 1100, "Problème de lecture sur la voie 2", "01 E5 E4"}));
+                      PresenceCase{1, 10, 1100, "Problème de lecture sur la voie 2", "01 E5 E4"}),
+    [](const auto& info) { return "Channel" + std::to_string(info.param.Channel + 1); });
 
 TEST_F(LinkExchanges, PresenceAnswerAfterThePollsIsAnUnansweredTry) {
     // The last answer left 0x55 in the answer buffer; a try whose answer comes
@@ -397,7 +398,10 @@ TEST_P(LinkDeadInterface, EveryExchangeGivesUpQuicklyAndSaysSo) {
     EXPECT_TRUE(Boxes().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Both, LinkDeadInterface, ::testing::Values(Death::Mute, Death::Unplugged));
+INSTANTIATE_TEST_SUITE_P(Both, LinkDeadInterface, ::testing::Values(Death::Mute, Death::Unplugged),
+                         [](const auto& info) {
+                             return std::string(info.param == Death::Mute ? "Mute" : "Unplugged");
+                         });
 
 TEST_F(LinkExchanges, AnAnsweredExchangeRestoresTheFullWaits) {
     Rig.Faults().NoAnswer(Command::Any, Scope::Window(0, Rig.NowUs() + sim::Ms(1000)));

@@ -80,6 +80,12 @@ TEST_P(LinkLateBlock, NeverStaleNorMixed) {
     EXPECT_TRUE(Boxes().empty());
 }
 
+std::string LateBlockName(const ::testing::TestParamInfo<LinkLateBlock::ParamType>& info) {
+    const auto [lateMs, transfer] = info.param;
+    return "LateBy" + std::to_string(lateMs) + "Ms" +
+           (transfer == sim::TransferMode::Chunked ? "Chunked" : "Whole");
+}
+
 INSTANTIATE_TEST_SUITE_P(
     AroundTheBound, LinkLateBlock,
     ::testing::Combine(::testing::Values(900,   // whole before the bound
@@ -90,7 +96,8 @@ INSTANTIATE_TEST_SUITE_P(
                                          1042,  // its tail meeting the next answer
                                          1048,  // one bound later
                                          1096), // one interval after that
-                       ::testing::Values(sim::TransferMode::Chunked, sim::TransferMode::Whole)));
+                       ::testing::Values(sim::TransferMode::Chunked, sim::TransferMode::Whole)),
+    LateBlockName);
 
 // After a memory read that timed out the interface still answers: the next
 // presence query has all its tries.

@@ -86,6 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReasonCase{-6, "périphérique occupé par un autre programme"},
         ReasonCase{-4, "périphérique débranché"}, ReasonCase{-5, "périphérique débranché"},
         ReasonCase{-1, "erreur USB (LIBUSB_ERROR_IO)"},
-        ReasonCase{-7, "erreur USB (LIBUSB_ERROR_TIMEOUT)"}));
+        ReasonCase{-7, "erreur USB (LIBUSB_ERROR_TIMEOUT)"}),
+    [](const auto& info) { return "LibusbError" + std::to_string(-info.param.LibusbError); });
 
 } // namespace

@@ -191,7 +191,13 @@ TEST_P(UsbBlocks, ABlockArrivesWholeAcrossThePackets) {
     EXPECT_GT(*std::max_element(seen.InLengths.begin(), seen.InLengths.end()), 64);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, UsbBlocks, ::testing::Range(0, FastTimeBaseCount));
+std::string RowName(const ::testing::TestParamInfo<int>& info) {
+    const char* names[FastTimeBaseCount] = {"HalfMs", "OneMs", "TwoMs",
+                                            "FiveMs", "TenMs", "TwentyMs"};
+    return names[info.param];
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, UsbBlocks, ::testing::Range(0, FastTimeBaseCount), RowName);
 
 TEST_F(UsbLink, AnInterfaceUnpluggedDuringABlockEndsItWithNoAnswer) {
     Ft232rChip& chip = OpenOneChip();

@@ -199,7 +199,13 @@ TEST_P(PrintedPageTest, CopiesInPlaceOnWhiteWithBlackMarksInTheGaps) {
     EXPECT_EQ(stray, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Layouts, PrintedPageTest, ::testing::Range(0, 6));
+std::string LayoutName(const ::testing::TestParamInfo<int>& info) {
+    const char* names[] = {"HalfPage",    "TwoPortrait",   "SixPortrait",
+                           "OnePortrait", "FourLandscape", "OneLandscape"};
+    return names[info.param];
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, PrintedPageTest, ::testing::Range(0, 6), LayoutName);
 
 // While the notice is shown the window still holds the print's settings:
 // white background, grid width 1, the printer's line scale and the copy's

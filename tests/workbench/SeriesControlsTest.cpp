@@ -171,7 +171,8 @@ TEST_P(LoadedSeriesTest, NewestPressedInPointsOlderOnesPaleLines) {
     EXPECT_TRUE(Form1->SeriesButtons[n - 1]->Down());
 }
 
-INSTANTIATE_TEST_SUITE_P(Counts, LoadedSeriesTest, ::testing::Values(1, 2, 3, 4));
+INSTANTIATE_TEST_SUITE_P(Counts, LoadedSeriesTest, ::testing::Values(1, 2, 3, 4),
+                         [](const auto& info) { return std::to_string(info.param) + "Series"; });
 
 TEST_F(SeriesControlsTest, LoadOfThreeDrawsTheNewestInPointsAndTheOthersAsThinPaleLines) {
     Load(3);

@@ -266,7 +266,10 @@ TEST_P(UnopenableInterface, IsReportedWithTheDriversReason) {
     EXPECT_EQ(Rig.Log().Frames().size(), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(DescriptionOrOpen, UnopenableInterface, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(DescriptionOrOpen, UnopenableInterface, ::testing::Bool(),
+                         [](const auto& info) {
+                             return std::string(info.param ? "DescriptionFails" : "OpenFails");
+                         });
 
 TEST_F(WorkbenchTest, UnreadableDescriptionGivesUpSilently) {
     Rig.Plug(0, sim::FixtureA);
