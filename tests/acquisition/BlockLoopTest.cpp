@@ -469,7 +469,7 @@ TEST_P(SilenceTest, OneMessageAndTheWindowGivenBack) {
     const std::vector<platform::MessageRequest> boxes = Messages();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].Text, SilentMessage);
-    EXPECT_EQ(boxes[0].Type, platform::MsgType::Information);
+    EXPECT_EQ(boxes[0].Type, platform::MsgType::Warning);
     ExpectWindowGivenBack();
     // The wait is bounded: what was under way (at most a block and the
     // manual pause), then one block's time and the link's limit, and the

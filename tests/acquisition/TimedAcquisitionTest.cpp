@@ -504,7 +504,7 @@ TEST_P(ModeTest, InterfaceSilentMidSeriesGivesOneMessage) {
     const std::vector<platform::MessageRequest> boxes = Messages();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].Text, SilentMessage);
-    EXPECT_EQ(boxes[0].Type, platform::MsgType::Information);
+    EXPECT_EQ(boxes[0].Type, platform::MsgType::Warning);
     EXPECT_EQ(MeasurementRecord.PointCount[0], stored);
     ExpectWindowGivenBack();
     EXPECT_FALSE(Form1->TimerYt->Enabled());

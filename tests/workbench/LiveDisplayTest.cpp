@@ -423,7 +423,8 @@ TEST_P(SilentInterfaceTest, LiveTickSaysSoOnceAndStopsAsking) {
     GetParam().Arm(Rig);
     Guard.Dialogs.Answer(ModalResult::Ok, workbench::InterfaceSilentText);
     RunFor(20'000);
-    EXPECT_EQ(Texts(Messages()), std::vector<std::string>{workbench::InterfaceSilentText});
+    ASSERT_EQ(Texts(Messages()), std::vector<std::string>{workbench::InterfaceSilentText});
+    EXPECT_EQ(Messages()[0].Type, platform::MsgType::Warning);
     EXPECT_FALSE(Form1->Timer->Enabled());
     EXPECT_EQ(Form1->PanelY0->Caption(), "");
     EXPECT_EQ(Form1->PanelY1->Caption(), "");

@@ -316,6 +316,7 @@ TEST_F(WorkbenchTest, MuteInterfaceAtStartIsToldOnceWithoutTheSensorQuestion) {
     ASSERT_EQ(Start(), StartResult::Running);
     ASSERT_EQ(Messages().size(), 1u);
     EXPECT_EQ(Messages()[0].Text, workbench::InterfaceSilentText);
+    EXPECT_EQ(Messages()[0].Type, MsgType::Warning);
     EXPECT_TRUE(InterfaceOpen);
     EXPECT_TRUE(ConnectGivenUp);
     EXPECT_FALSE(Form1->Timer->Enabled());

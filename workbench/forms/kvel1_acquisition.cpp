@@ -227,7 +227,8 @@ void TForm1::EndOnSilentInterface() {
     // The live tick would only fail again and again: it waits for the next
     // measurement or "Enregistrer".
     Timer->SetEnabled(false);
-    platform::ShowMessage(workbench::InterfaceSilentText);
+    platform::MessageDlg(workbench::InterfaceSilentText, platform::MsgType::Warning,
+                         platform::MbOk);
 }
 
 bool TForm1::EndIfInterfaceStopped() {

@@ -87,7 +87,8 @@ void TForm1::DetectSensors() {
                 // is told once, and the live tick stays off.
                 ConnectGivenUp = true;
                 Timer->SetEnabled(false);
-                platform::ShowMessage(workbench::InterfaceSilentText);
+                platform::MessageDlg(workbench::InterfaceSilentText, platform::MsgType::Warning,
+                                     platform::MbOk);
                 break;
             }
             const platform::ModalResult answer =
@@ -170,7 +171,8 @@ void TForm1::StopLiveOnSilence(bool tell) {
     SetLiveText(0, "");
     SetLiveText(1, "");
     if (tell)
-        platform::ShowMessage(workbench::InterfaceSilentText);
+        platform::MessageDlg(workbench::InterfaceSilentText, platform::MsgType::Warning,
+                             platform::MbOk);
 }
 
 void TForm1::FormResize() {
