@@ -116,6 +116,29 @@ TEST_F(ActionsTest, RedoMeasuresTheSelectedSeriesAgain) {
     ExpectWindowGivenBack();
 }
 
+// Erasing the newest series leaves MeasuredSeries on its slot: the detection
+// that a sensor change runs then empties that slot, not a series the user kept.
+TEST_F(ActionsTest, SensorChangeAfterErasingTheNewestSeriesKeepsTheOthers) {
+    StartWithSensors(&sim::FixtureA, nullptr);
+    Form1->CBmonoCoup->SetChecked(true);
+    for (int raw : {100, 200, 300})
+        MeasureOnce(Form1->ActionNouvelleMesure, raw);
+    ASSERT_EQ(MeasurementRecord.SeriesCount, 3);
+
+    Form1->EraseSeries(3);
+    EXPECT_EQ(MeasurementRecord.SeriesCount, 2);
+    EXPECT_EQ(Form1->MeasuredSeries, 3);
+
+    Rig.Replace(0, sim::FixtureB); // another sensor: the tick runs the detection
+    RunFor(750);
+    ASSERT_EQ(Form1->Caption(), "Kestrova-QD-TAVEN.Q | Voie 1 : Thermomètre -10 à 110 °C | "
+                                "Voie 2 : Pas de capteur");
+    EXPECT_EQ(MeasurementRecord.PointCount[0], 95);
+    EXPECT_EQ(MeasurementRecord.PointCount[1], 95);
+    EXPECT_EQ(MeasurementRecord.PointCount[2], 0); // the erased series' slot
+    EXPECT_TRUE(Messages().empty());
+}
+
 struct FifthCase {
     const char* Name;
     bool Save;       // "Oui"

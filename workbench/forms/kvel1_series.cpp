@@ -181,9 +181,9 @@ void TForm1::EraseSeries(int n) {
     // The selection follows the new last series, whose button the controls
     // press, as after a load or a new measurement: it never names a slot
     // that holds no series. The table and the graph show the moved data.
-    const uint8_t count = MeasurementRecord.SeriesCount;
-    SelectedSeries = count;
-    MeasuredSeries = std::min(MeasuredSeries, count);
+    // MeasuredSeries keeps the slot it names: a later sensor detection
+    // empties that slot, never a series the user kept.
+    SelectedSeries = MeasurementRecord.SeriesCount;
     UpdateSeriesControls();
     if (Table->Visible())
         RefreshTable();
