@@ -216,6 +216,43 @@ TEST_F(ActionsTest, MeasurementThatStartsNothingLeavesTheEmptyFrameShown) {
     EXPECT_TRUE(Form1->Graph.FrameValid);
 }
 
+// A new measurement opens an empty series even when it starts nothing ("XY"
+// at "1 s"): the file saved afterwards holds no point of the file loaded
+// before, and the table shows only its headers meanwhile.
+TEST_F(ActionsTest, MeasurementThatStartsNothingOpensAnEmptySeries) {
+    StartWithSensors(&sim::FixtureA, &sim::FixtureB);
+    workbench::MeasurementSet loaded;
+    workbench::PresetMeasurementSet(loaded);
+    loaded.SeriesCount = loaded.ShownSeries = 1;
+    loaded.PointCount[0] = 95;
+    for (int k = 0; k < 95; ++k)
+        loaded.PointValue[0][0][k] = 1.5f;
+    LoadRecord(loaded);
+    Guard.Dialogs.Answer(ModalResult::No, SaveQuestion);
+    ASSERT_TRUE(Form1->ActionRAZExecute());
+
+    ChooseMode("Y1");
+    ChooseInterval(12); // "1 s"
+    ChooseMode("XY");
+    ASSERT_TRUE(Run(Form1->ActionNouvelleMesure));
+    ASSERT_EQ(Form1->AcqState, 0); // nothing started
+    EXPECT_EQ(MeasurementRecord.PointCount[0], 0);
+    EXPECT_EQ(Form1->Table->RowCount(), 1);
+    ASSERT_TRUE(Run(Form1->ActionFinMesures));
+
+    const std::string file = InFolder("vide.mrs").string();
+    Guard.Dialogs.Answer(ModalResult::Yes, SaveQuestion).AnswerSave(file);
+    ASSERT_TRUE(Form1->ActionRAZExecute());
+    const std::vector<char> bytes = wbtest::FileBytes(file);
+    ASSERT_EQ(bytes.size(), workbench::MeasurementSetSize);
+    workbench::MeasurementSet saved;
+    std::memcpy(&saved, bytes.data(), bytes.size());
+    EXPECT_EQ(saved.SeriesCount, 1);
+    EXPECT_EQ(saved.DeltaTIndex, 12);
+    EXPECT_EQ(saved.PointCount[0], 0);
+    EXPECT_EQ(saved.XYPointCount[0], 0);
+}
+
 TEST_F(ActionsTest, WithoutInterfaceTheGraphAreaStaysClear) {
     Rig.Device().Disconnect();
     Guard.Dialogs.Answer(ModalResult::Cancel, "L'interface de mesure n'est pas branchée");

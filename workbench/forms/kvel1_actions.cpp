@@ -64,6 +64,11 @@ void TForm1::ActionNouvelleMesureExecute() {
     MeasurementRecord.ShownSeries = series;
     MeasuredSeries = series;
     SelectedSeries = series;
+    // The series opens empty, also when nothing starts (XY above "20 ms"):
+    // points left in its slot by a cleared record are never shown or saved
+    // as its own.
+    MeasurementRecord.PointCount[series - 1] = 0;
+    MeasurementRecord.XYPointCount[series - 1] = 0;
     UpdateSeriesControls();
     RefreshTable();
     GroupBoxTrace->SetVisible(true);
