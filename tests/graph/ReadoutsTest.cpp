@@ -2,6 +2,7 @@
 // every mode and on the border pixels, the period texts at the frequency
 // boundaries, the manual line's values and its slope label.
 #include "graph/Readouts.h"
+#include "graph/Graph.h"
 #include "graph/GraphScale.h"
 #include "model/Acquisition.h"
 
@@ -16,18 +17,24 @@ namespace {
 constexpr int BoxWidth = 400;
 constexpr int BoxHeight = 300;
 
-// Time 0 at x = 40, 2 ms per pixel; channel 0: 0 at y = 200, 20 pixels per
-// volt; channel 1: 0 at y = 250, 10 pixels per mA (in XY, 4 pixels per mA
-// across from x = 40).
+// The scales a frame of mode sets on a fresh state, and only those: time 0 at
+// x = 40, 2 ms per pixel; channel 0 (every mode but "Y2"): 0 at y = 200, 20
+// pixels per volt; channel 1 ("Y2" and "YY" only, as the XY frames set no
+// vertical scale for it): 0 at y = 250, 10 pixels per mA; in XY, 4 pixels per
+// mA across from x = 40.
 GraphState Scales(int mode) {
     GraphState state;
     state.FrameValid = true;
     state.OriginX = 40;
     state.ScaleX = mode == ModeXY || mode == ModeManual ? 4 : 0.5;
-    state.OriginY[0] = 200;
-    state.ScaleY[0] = 20;
-    state.OriginY[1] = 250;
-    state.ScaleY[1] = 10;
+    if (mode != ModeY2) {
+        state.OriginY[0] = 200;
+        state.ScaleY[0] = 20;
+    }
+    if (mode == ModeY2 || mode == ModeYY) {
+        state.OriginY[1] = 250;
+        state.ScaleY[1] = 10;
+    }
     return state;
 }
 
@@ -83,6 +90,24 @@ TEST(ReadoutsTest, PointerTextByModeAndPixel) {
                   c.Text)
             << "mode " << c.Mode << " at " << c.X << ", " << c.Y;
     }
+}
+
+// The XY readout on the scales of an XY frame drawn on a fresh state, as
+// after the start or a loaded file, before any two-channel time graph.
+TEST(ReadoutsTest, XYReadoutOnTheFirstXYFrame) {
+    const auto record = Headers();
+    GraphState state;
+    state.AcqMode = ModeXY;
+    state.SelectedSeries = 1;
+    GraphStyle style;
+    TBitmap bitmap(BoxWidth, BoxHeight);
+    bitmap.Canvas().Font.Name = "Arial";
+    ASSERT_TRUE(DrawFrame(bitmap.Canvas(), 0, 0, BoxWidth, BoxHeight, state, style, *record));
+    // The middle of the plot area reads 0 on both axes (ranges -10 to 10).
+    const int x = state.OriginX;
+    const int y = state.OriginY[0];
+    EXPECT_EQ(PointerReadoutText(state, *record, ModeXY, 1, x, y, BoxWidth, BoxHeight, 0),
+              "Tension = 0,00 V  ||  Intensité = 0,0 mA");
 }
 
 TEST(ReadoutsTest, MarginAndSecondsAxis) {

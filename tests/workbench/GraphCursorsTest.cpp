@@ -166,6 +166,23 @@ TEST_F(GraphCursorsTest, StatusBarShowsTheValuesUnderThePointer) {
     EXPECT_EQ(Status(), "");
 }
 
+// A file loaded after the start and shown in XY: no two-channel time graph
+// came before, and the readout shows both values.
+TEST_F(GraphCursorsTest, XYReadoutOfALoadedFile) {
+    LoadRecord(SineAndManualPoints());
+    Form1->RGVoie->SetItemIndex(Form1->RGVoie->Items.IndexOf("XY"));
+    ProcessMessages();
+    ASSERT_EQ(Form1->AcqMode, 3);
+    ASSERT_TRUE(Form1->Graph.FrameValid);
+    const QPoint origin(Form1->Graph.OriginX + 20, Form1->Graph.OriginY[0] - 10);
+    Move(origin);
+    const std::string text = Status();
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.rfind("Tension = ", 0), 0u) << text;
+    EXPECT_NE(text.find(" V  ||  Intensité = "), std::string::npos) << text;
+    EXPECT_EQ(text.substr(text.size() - 3), " mA");
+}
+
 // ------------------------------------------------------- period cursors
 
 TEST_F(GraphCursorsTest, TwoCtrlClicksOnASineShowThePeriod) {

@@ -53,9 +53,10 @@ std::string PointerReadoutText(const GraphState& state, const MeasurementSet& re
     if (!HasTimeScale(state))
         return {};
     const bool xy = mode == ModeXY;
-    const bool both = mode == ModeYY || xy;
     const int c = mode == ModeY2 ? 1 : 0;
-    if (!UsableScale(state.ScaleY[c]) || (both && !UsableScale(state.ScaleY[1])))
+    // The XY frames set only channel 0's vertical scale: channel 1 lies
+    // across, on ScaleX. Only YY reads a second vertical scale.
+    if (!UsableScale(state.ScaleY[c]) || (mode == ModeYY && !UsableScale(state.ScaleY[1])))
         return {};
 
     const double v = YValue(state, c, y, margin);
