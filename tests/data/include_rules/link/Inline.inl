@@ -1,0 +1,2 @@
+// A piece included by a header.
+#include "model/Thing.h"

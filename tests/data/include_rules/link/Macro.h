@@ -1,0 +1,3 @@
+// An include through a macro, which the check cannot follow.
+#define HEADER "Allowed.h"
+#include HEADER

@@ -1,0 +1,2 @@
+// A library its README does not name.
+#include <jpeglib.h>

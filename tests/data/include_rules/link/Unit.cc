@@ -1,0 +1,2 @@
+// A source file of another extension; the include spaced out.
+  #  include   <QString>

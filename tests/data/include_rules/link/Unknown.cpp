@@ -1,0 +1,2 @@
+// A header of a library the check does not know.
+#include <zlib.h>

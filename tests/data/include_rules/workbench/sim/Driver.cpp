@@ -1,0 +1,2 @@
+// Beside the folder that may use the library.
+#include <ftdi.h>

@@ -1,0 +1,2 @@
+// The one folder where the README allows the library.
+#include <ftdi.h>
