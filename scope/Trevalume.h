@@ -136,6 +136,9 @@ public:
     // The last sweep, and the last block received while "run" was pressed.
     trevalume::SweepSet SweepSet;
     tampon::SampleBlock HeldBlock{};
+    // HeldBlock was measured since the loop was last started: until then
+    // (no trigger, lost blocks) the screen shows no trace.
+    bool HeldBlockMeasured = false;
 
     // ---- handlers
     void FormCreate();

@@ -42,6 +42,7 @@ void TForm1::onoffClick() {
     }
     Acquiring = true;
     LostTold = false;
+    HeldBlockMeasured = false;
     SetCaptionColour(onoff, clRed);
     SBTrun->SetDown(true);
     ColourModeButtons();
@@ -103,11 +104,19 @@ void TForm1::RunSweeps() {
         }
         if (result == LinkResult::Answered) {
             Lost = false; // it answers again
-            if (SBTrun->Down())
+            if (SBTrun->Down()) {
                 HeldBlock = block;
+                HeldBlockMeasured = true;
+            }
         }
 
-        Elapsed = FillSweep(SweepSet, HeldBlock, TimeStepMs, GroundA, GroundB);
+        // Nothing is drawn that was not measured: without a block in this
+        // run the screen shows its empty face; once there was one, the last
+        // trace stays.
+        if (HeldBlockMeasured)
+            Elapsed = FillSweep(SweepSet, HeldBlock, TimeStepMs, GroundA, GroundB);
+        else
+            SweepSet.PointCount = 0;
         GraphBitmap.Canvas().Draw(0, 0, ScreenBackground);
         DrawTraces();
         PaintBox1->Canvas()->Draw(GraphMargin, GraphMargin, GraphBitmap);

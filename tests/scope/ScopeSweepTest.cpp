@@ -436,8 +436,8 @@ TEST_F(ScopeTest, SweepsEndWithThePromptWhenNoSensorIsLeft) {
 }
 
 // A trigger that never comes (a constant below the level): every block
-// request gives up after its bound, the screen keeps the held block, and
-// "O/1" still stops the loop; nothing is shown.
+// request gives up after its bound, the screen shows no trace, and "O/1"
+// still stops the loop; nothing is shown.
 TEST_F(ScopeTest, ATriggerThatNeverComesLeavesTheLoopStoppable) {
     PlugBoth(sim::Generator::Dc(300), sim::Generator::Dc(300));
     Create();
@@ -450,9 +450,79 @@ TEST_F(ScopeTest, ATriggerThatNeverComesLeavesTheLoopStoppable) {
     EXPECT_GE(Rig.NowMs() - start, 2 * 2047.5);
     EXPECT_LT(Rig.NowMs() - start, 2 * 2047.5 + 500);
     EXPECT_EQ(Form->HeldBlock, SampleBlock{}) << "no block came";
-    EXPECT_EQ(ScreenPixel(100, 152), Trace) << "the held block, at 0";
+    EXPECT_NE(ScreenPixel(100, 152), Trace) << "no flat line at 0 V";
     EXPECT_TRUE(Guard.Dialogs.Messages().empty());
 }
+
+// Sweeps that get no block show the screen's empty face: no flat line at
+// 0 V, no trace of an earlier run, grounded or not. Only what was measured is
+// drawn.
+struct NoBlockCase {
+    const char* Name;
+    std::function<void(sim::SimRig&)> Plug;
+    // An action on the window before the checked run.
+    std::function<void(TForm1&)> Prepare;
+    // A run whose blocks trigger comes first; then the inputs hold still.
+    bool RunBefore = false;
+};
+
+class ScopeWithoutBlock : public ScopeTest, public ::testing::WithParamInterface<NoBlockCase> {
+protected:
+    int AnsweredBlocks() { return Rig.Log().Count(sim::Command::C0, sim::FrameOutcome::Answered); }
+    QImage EmptyFace() {
+        return Form->ScreenBackground.Image().convertToFormat(LastScreen.format());
+    }
+};
+
+TEST_P(ScopeWithoutBlock, SweepsShowTheEmptyFace) {
+    GetParam().Plug(Rig);
+    Create();
+    if (GetParam().Prepare)
+        GetParam().Prepare(*Form);
+    if (GetParam().RunBefore) {
+        Sweep(2);
+        ASSERT_NE(LastScreen, EmptyFace()) << "the earlier run drew its trace";
+        Rig.SetGenerator(0, sim::Generator::Dc(300));
+        Rig.SetGenerator(1, sim::Generator::Dc(300));
+    }
+    const int answered = AnsweredBlocks();
+    std::vector<QImage> screens;
+    Sweep(3, [&](int) { screens.push_back(Form->GraphBitmap.Image().copy()); });
+    EXPECT_EQ(AnsweredBlocks(), answered) << "no block came";
+    ASSERT_EQ(screens.size(), 3u);
+    for (const QImage& screen : screens)
+        EXPECT_EQ(screen.convertToFormat(LastScreen.format()), EmptyFace());
+    EXPECT_EQ(Form->SweepSet.PointCount, 0);
+    EXPECT_TRUE(Guard.Dialogs.Messages().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ScopeWithoutBlock,
+    ::testing::Values(
+        NoBlockCase{"SensorOnVoie2OnlyTriggerOnA",
+                    [](sim::SimRig& rig) {
+                        rig.Plug(1, sim::FixtureA, sim::Generator::Sine(512, 300, 50));
+                    },
+                    {}},
+        NoBlockCase{"SensorOnVoie2OnlyGrounded",
+                    [](sim::SimRig& rig) {
+                        rig.Plug(1, sim::FixtureA, sim::Generator::Sine(512, 300, 50));
+                    },
+                    [](TForm1& form) { form.RadioGroupYb->SetItemIndex(1); }},
+        NoBlockCase{"ConstantInputsBothShown",
+                    [](sim::SimRig& rig) {
+                        rig.Plug(0, sim::FixtureA, sim::Generator::Dc(700));
+                        rig.Plug(1, sim::FixtureA, sim::Generator::Dc(700));
+                    },
+                    [](TForm1& form) { form.BtYY->Click(); }},
+        NoBlockCase{"NewRunAfterATracedRun",
+                    [](sim::SimRig& rig) {
+                        rig.Plug(0, sim::FixtureA, sim::Generator::Sine(512, 300, 50));
+                        rig.Plug(1, sim::FixtureA, sim::Generator::Sine(512, 200, 50, 90));
+                    },
+                    {},
+                    true}),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 // Inside the wait for a trigger that never comes, "O/1", "Quitter" and the
 // frame's close button end the loop at once; nothing is asked of the
@@ -624,17 +694,28 @@ TEST_F(ScopeTest, FailingChannelInTheSweepsIsToldOnce) {
 
 // A constant input under "Automatique" never triggers, whatever the device
 // does with frames while its block is armed (drops them, ignores them, or
-// holds them): the sweeps go on, keep the last trace and tell nothing.
+// holds them): the sweeps go on, keep the last trace on the screen and tell
+// nothing.
 class ScopeArmed : public ScopeTest, public ::testing::WithParamInterface<sim::ArmedPolicy> {};
 
 TEST_P(ScopeArmed, ConstantInputGivesNoTriggerRounds) {
     Rig.Device().WhileArmed = GetParam();
     PlugSines();
     Create();
+    QImage lastTrace;
     Sweep(6, [&](int n) {
-        if (n == 2)
+        const QImage screen = Form->GraphBitmap.Image().copy();
+        if (n == 2) {
             Rig.SetGenerator(0, sim::Generator::Dc(700));
+            lastTrace = screen;
+        }
+        if (n > 2) {
+            EXPECT_EQ(screen, lastTrace) << "sweep " << n << " shows the last trace";
+        }
     });
+    EXPECT_NE(lastTrace.convertToFormat(QImage::Format_RGB32),
+              Form->ScreenBackground.Image().convertToFormat(QImage::Format_RGB32))
+        << "the last trace is drawn";
     EXPECT_EQ(Form->SweepCount, 6);
     EXPECT_FALSE(Form->Acquiring);
     EXPECT_TRUE(Guard.Dialogs.Messages().empty());
