@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cmath>
@@ -9,48 +10,61 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <memory>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/un.h>
 #include <unistd.h>
 #include <vector>
 
 using namespace workbench;
 namespace fs = std::filesystem;
 
-// The C library's close, replaced in this test program: armed, the next
-// close reports an error as a network file system does for a write it could
-// not complete (EIO); the descriptor is closed all the same.
+// The C library's close and fsync, replaced in this test program: armed,
+// the next call reports an error as a network file system or a failing disk
+// does for a write it could not complete (EIO); the call is made all the same.
 namespace {
 std::atomic<bool> FailNextClose{false};
-} // namespace
+std::atomic<bool> FailNextFsync{false};
 
-extern "C" int close(int fd) {
-    const long result = ::syscall(SYS_close, fd);
-    if (FailNextClose.exchange(false)) {
+int Failed(long result, std::atomic<bool>& armed) {
+    if (armed.exchange(false)) {
         errno = EIO;
         return -1;
     }
     return static_cast<int>(result);
+}
+} // namespace
+
+extern "C" int close(int fd) {
+    return Failed(::syscall(SYS_close, fd), FailNextClose);
+}
+
+extern "C" int fsync(int fd) {
+    return Failed(::syscall(SYS_fsync, fd), FailNextFsync);
 }
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-// A private folder per test, removed afterwards.
+// A private folder per test, made afresh and removed afterwards.
 class MeasurementFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        Dir = fs::temp_directory_path() /
-              ("kestrova-mrs-" + std::to_string(getpid()) + "-" + info->name());
-        fs::remove_all(Dir);
-        fs::create_directories(Dir);
+        std::string pattern = (fs::temp_directory_path() / "kestrova-mrs-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        Dir = pattern;
     }
-    void TearDown() override { fs::remove_all(Dir); }
+    void TearDown() override {
+        if (!Dir.empty())
+            fs::remove_all(Dir);
+    }
 
     static Bytes ReadAll(const fs::path& path) {
         std::ifstream in(path, std::ios::binary);
@@ -64,6 +78,14 @@ protected:
     static Bytes BytesOf(const MeasurementSet& record) {
         const auto* p = reinterpret_cast<const uint8_t*>(&record);
         return Bytes(p, p + sizeof record);
+    }
+    // The names in the folder, sorted.
+    std::vector<std::string> Names() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(Dir))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
     }
 
     fs::path Dir;
@@ -227,30 +249,99 @@ TEST_F(MeasurementFileTest, UnwritablePathFailsAndKeepsTheRecord) {
     EXPECT_TRUE(fs::is_directory(Dir));
 }
 
-TEST_F(MeasurementFileTest, OnlyRegularFilesAreReplaced) {
-    if (!fs::exists("/dev/full"))
-        GTEST_SKIP() << "no /dev/full here";
-    auto record = SampleRecord();
-    EXPECT_EQ(SaveMeasurementFile(*record, "/dev/full"), SaveResult::CannotCreate);
-    EXPECT_TRUE(fs::is_character_file("/dev/full"));
+// Something other than a regular file in the place of the file to save, made
+// in the test's folder; it is still there, of its kind, after the save.
+struct SpecialFileCase {
+    const char* Name;
+    std::function<void(const fs::path& folder, const fs::path& at)> Make;
+    fs::file_type Kind; // of what `at` names, links followed
+};
+
+void MakeSocket(const fs::path& at) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(at.string().size(), sizeof address.sun_path);
+    std::strcpy(address.sun_path, at.c_str());
+    EXPECT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ::close(fd);
 }
 
-// The last word on the written bytes is the close: when it fails, the save
-// fails, the old file stays whole and no partial file is left.
-TEST_F(MeasurementFileTest, FailedCloseKeepsTheOldFileAndLeavesNoPartialOne) {
+void PrintTo(const SpecialFileCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
+class SpecialFileTest : public MeasurementFileTest,
+                        public ::testing::WithParamInterface<SpecialFileCase> {};
+
+TEST_P(SpecialFileTest, OnlyRegularFilesAreReplaced) {
+    const fs::path at = Dir / "tp.mrs";
+    GetParam().Make(Dir, at);
+    const std::vector<std::string> before = Names();
+    auto record = SampleRecord();
+    EXPECT_EQ(SaveMeasurementFile(*record, at), SaveResult::CannotCreate);
+    EXPECT_EQ(fs::status(at).type(), GetParam().Kind);
+    EXPECT_EQ(Names(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, SpecialFileTest,
+    ::testing::Values(
+        SpecialFileCase{"Pipe",
+                        [](const fs::path&, const fs::path& at) { mkfifo(at.c_str(), 0644); },
+                        fs::file_type::fifo},
+        SpecialFileCase{"Socket", [](const fs::path&, const fs::path& at) { MakeSocket(at); },
+                        fs::file_type::socket},
+        SpecialFileCase{"Folder",
+                        [](const fs::path&, const fs::path& at) { fs::create_directory(at); },
+                        fs::file_type::directory},
+        SpecialFileCase{"LinkToAPipe",
+                        [](const fs::path& folder, const fs::path& at) {
+                            mkfifo((folder / "tube").c_str(), 0644);
+                            fs::create_symlink("tube", at);
+                        },
+                        fs::file_type::fifo},
+        SpecialFileCase{"LinkToAFolder",
+                        [](const fs::path& folder, const fs::path& at) {
+                            fs::create_directory(folder / "classe");
+                            fs::create_directory_symlink(folder / "classe", at);
+                        },
+                        fs::file_type::directory}),
+    [](const ::testing::TestParamInfo<SpecialFileCase>& info) { return info.param.Name; });
+
+// The last words on the written bytes are the sync and the close: when one
+// fails, the save fails, the old file stays whole and no partial file is left.
+struct FailingCallCase {
+    const char* Name;
+    std::atomic<bool>* Armed;
+};
+
+void PrintTo(const FailingCallCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
+class FailingCallTest : public MeasurementFileTest,
+                        public ::testing::WithParamInterface<FailingCallCase> {};
+
+TEST_P(FailingCallTest, KeepsTheOldFileAndLeavesNoPartialOne) {
     auto record = SampleRecord();
     const Bytes old(16372, 0x4B);
     WriteAll(Dir / "tp.mrs", old);
-    FailNextClose = true;
+    *GetParam().Armed = true;
     EXPECT_EQ(SaveMeasurementFile(*record, Dir / "tp.mrs"), SaveResult::WriteFailed);
-    EXPECT_FALSE(FailNextClose) << "the save closed its file";
-    FailNextClose = false;
+    EXPECT_FALSE(*GetParam().Armed) << "the save made that call";
+    *GetParam().Armed = false;
     EXPECT_EQ(ReadAll(Dir / "tp.mrs"), old);
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(Dir))
-        names.push_back(entry.path().filename().string());
-    EXPECT_EQ(names, std::vector<std::string>{"tp.mrs"});
+    EXPECT_EQ(Names(), std::vector<std::string>{"tp.mrs"});
 }
+
+INSTANTIATE_TEST_SUITE_P(Calls, FailingCallTest,
+                         ::testing::Values(FailingCallCase{"Fsync", &FailNextFsync},
+                                           FailingCallCase{"Close", &FailNextClose}),
+                         [](const ::testing::TestParamInfo<FailingCallCase>& info) {
+                             return info.param.Name;
+                         });
 
 // The disk fills up after 12288 bytes (a file size limit stands in for it):
 // the file that was there stays whole and no partial file is left beside it.
@@ -274,10 +365,7 @@ TEST_F(MeasurementFileTest, FullDiskKeepsTheOldFileAndLeavesNoPartialOne) {
     EXPECT_EQ(full, SaveResult::WriteFailed);
     EXPECT_EQ(fresh, SaveResult::WriteFailed);
     EXPECT_EQ(ReadAll(Dir / "tp.mrs"), old);
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(Dir))
-        names.push_back(entry.path().filename().string());
-    EXPECT_EQ(names, std::vector<std::string>{"tp.mrs"});
+    EXPECT_EQ(Names(), std::vector<std::string>{"tp.mrs"});
 
     // With room again, the same save replaces it and keeps its permissions.
     ASSERT_EQ(SaveMeasurementFile(*record, Dir / "tp.mrs"), SaveResult::Saved);
@@ -293,6 +381,84 @@ TEST_F(MeasurementFileTest, SavingThroughALinkReplacesTheLinkedFile) {
     ASSERT_EQ(SaveMeasurementFile(*record, Dir / "lien.mrs"), SaveResult::Saved);
     EXPECT_TRUE(fs::is_symlink(Dir / "lien.mrs"));
     EXPECT_EQ(ReadAll(Dir / "classe" / "tp.mrs"), BytesOf(*record));
+}
+
+// A link whose file is not there yet: that file is created where the link
+// says, and the link stays a link.
+struct DanglingLinkCase {
+    const char* Name;
+    std::vector<std::pair<const char*, const char*>> Links; // name, what it names
+    const char* Written;                                    // nullptr: a loop, refused
+};
+
+void PrintTo(const DanglingLinkCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
+class DanglingLinkTest : public MeasurementFileTest,
+                         public ::testing::WithParamInterface<DanglingLinkCase> {};
+
+TEST_P(DanglingLinkTest, TheFileTheLinkNamesIsCreated) {
+    fs::create_directories(Dir / "classe");
+    for (const auto& [name, named] : GetParam().Links)
+        fs::create_symlink(std::string(named) == "<absolu>" ? Dir / "classe" / "nouveau.mrs"
+                                                            : fs::path(named),
+                           Dir / name);
+    auto record = SampleRecord();
+    const SaveResult result = SaveMeasurementFile(*record, Dir / "lien.mrs");
+    for (const auto& link : GetParam().Links)
+        EXPECT_TRUE(fs::is_symlink(Dir / link.first)) << link.first;
+    if (GetParam().Written == nullptr) {
+        EXPECT_EQ(result, SaveResult::CannotCreate);
+        EXPECT_TRUE(fs::is_empty(Dir / "classe"));
+        return;
+    }
+    ASSERT_EQ(result, SaveResult::Saved);
+    EXPECT_EQ(ReadAll(Dir / GetParam().Written), BytesOf(*record));
+    EXPECT_EQ(std::distance(fs::directory_iterator(Dir / "classe"), {}), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, DanglingLinkTest,
+    ::testing::Values(
+        DanglingLinkCase{"Relative", {{"lien.mrs", "classe/nouveau.mrs"}}, "classe/nouveau.mrs"},
+        DanglingLinkCase{"Absolute", {{"lien.mrs", "<absolu>"}}, "classe/nouveau.mrs"},
+        DanglingLinkCase{"ThroughAnotherLink",
+                         {{"lien.mrs", "relais"}, {"relais", "classe/nouveau.mrs"}},
+                         "classe/nouveau.mrs"},
+        DanglingLinkCase{"Loop", {{"lien.mrs", "relais"}, {"relais", "lien.mrs"}}, nullptr}),
+    [](const ::testing::TestParamInfo<DanglingLinkCase>& info) { return info.param.Name; });
+
+// The longest name a folder entry may have (255 bytes, accented letters
+// taking two) is saved, beside a temporary file of its own.
+TEST_F(MeasurementFileTest, TheLongestNameAFolderAllowsIsSaved) {
+    std::string name = "mesures de l'après-midi ";
+    while (name.size() + 2 + 4 <= 255)
+        name += "é";
+    name += std::string(255 - 4 - name.size(), 'x') + ".mrs";
+    ASSERT_EQ(name.size(), 255u);
+    auto record = SampleRecord();
+    ASSERT_EQ(SaveMeasurementFile(*record, Dir / name), SaveResult::Saved);
+    EXPECT_EQ(ReadAll(Dir / name), BytesOf(*record));
+    // Saved again over itself: the same.
+    ASSERT_EQ(SaveMeasurementFile(*record, Dir / name), SaveResult::Saved);
+    EXPECT_EQ(Names(), std::vector<std::string>{name});
+}
+
+// Files left beside the target under the names the save would try first (by
+// an earlier run that was killed) neither stop the save nor get touched.
+TEST_F(MeasurementFileTest, LeftoverTemporaryFilesDoNotStopASave) {
+    std::vector<std::string> names{"tp.mrs"};
+    for (unsigned attempt = 0; attempt < 3; ++attempt) {
+        names.push_back(platform::TemporaryFileName("tp.mrs", getpid(), attempt));
+        WriteAll(Dir / names.back(), Bytes(5, static_cast<uint8_t>(attempt)));
+    }
+    std::sort(names.begin(), names.end());
+    auto record = SampleRecord();
+    ASSERT_EQ(SaveMeasurementFile(*record, Dir / "tp.mrs"), SaveResult::Saved);
+    EXPECT_EQ(ReadAll(Dir / "tp.mrs"), BytesOf(*record));
+    EXPECT_EQ(Names(), names);
+    EXPECT_EQ(ReadAll(Dir / platform::TemporaryFileName("tp.mrs", getpid(), 2)), Bytes(5, 2));
 }
 
 TEST_F(MeasurementFileTest, CommandLineLoadsOnlyExistingMrsFiles) {

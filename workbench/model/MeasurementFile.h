@@ -4,6 +4,7 @@
 // the record, so that a refused file leaves the record as it was.
 #pragma once
 
+#include "core/SafeSave.h"
 #include "model/MeasurementSet.h"
 
 #include <filesystem>
@@ -12,16 +13,12 @@
 
 namespace workbench {
 
-enum class SaveResult {
-    Saved,
-    CannotCreate, // no file could be created there, or `path` is not a regular file
-    WriteFailed,  // not all of the record reached the disk: nothing was replaced
-};
+using SaveResult = platform::SaveResult;
 
-// Writes the whole record to `path` (created, or a regular file replaced).
-// The record goes first into a new file in the same folder, which replaces
-// `path` only once all of it is on the disk: after a failure `path` is as it
-// was and no partial file is left. The record itself is never changed.
+// Writes the whole record to `path` as platform::SaveFileSafely saves a file
+// (created, or a regular file replaced; a link's target written): after a
+// failure `path` is as it was and no partial file is left. The record itself
+// is never changed.
 SaveResult SaveMeasurementFile(const MeasurementSet& record, const std::filesystem::path& path);
 
 enum class LoadResult {
