@@ -1,6 +1,7 @@
 #include "IniFile.h"
 
 #include "Cp1252.h"
+#include "SafeSave.h"
 
 #include <cerrno>
 #include <climits>
@@ -13,6 +14,7 @@ struct IniFile::Contents {
     std::vector<std::string> Ends;  // "\r\n", "\n"; for the last line also "\r" or empty
     std::string Signature;          // an editor's UTF-8 signature before the first line
     std::string NewLine = "\r\n";   // the end of lines added
+    bool Unreadable = false;        // the file exists but could not be read
 
     void Insert(size_t at, std::string line) {
         Lines.insert(Lines.begin() + static_cast<std::ptrdiff_t>(at), std::move(line));
@@ -48,14 +50,14 @@ unsigned char FoldByte(unsigned char c) {
     }
 }
 
+std::string Folded(std::string name) {
+    for (char& c : name)
+        c = static_cast<char>(FoldByte(static_cast<unsigned char>(c)));
+    return name;
+}
+
 bool SameName(const std::string& a, const std::string& b) {
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (FoldByte(static_cast<unsigned char>(a[i])) !=
-            FoldByte(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
+    return a.size() == b.size() && Folded(a) == Folded(b);
 }
 
 bool IsBlank(char c) {
@@ -74,9 +76,10 @@ std::string Trim(const std::string& text) {
 
 // "[name]" (spaces allowed around): true and name set.
 bool SectionLine(const std::string& line, std::string& name) {
-    const std::string text = Trim(line);
-    if (text.empty() || text.front() != '[')
+    const size_t first = line.find_first_not_of(" \t");
+    if (first == std::string::npos || line[first] != '[')
         return false;
+    const std::string text = Trim(line);
     const size_t close = text.find(']');
     name = Trim(text.substr(1, close == std::string::npos ? std::string::npos : close - 1));
     return true;
@@ -122,19 +125,6 @@ size_t FindKey(const std::vector<std::string>& lines, size_t header, const std::
         if (KeyLine(lines[i], found, value) && SameName(found, key))
             return i;
     return NotFound;
-}
-
-bool FindValue(const std::vector<std::string>& lines, const std::string& section,
-               const std::string& key, std::string& value) {
-    const size_t header = FindSection(lines, section);
-    if (header == NotFound)
-        return false;
-    const size_t at = FindKey(lines, header, key);
-    if (at == NotFound)
-        return false;
-    std::string name;
-    KeyLine(lines[at], name, value);
-    return true;
 }
 
 bool HasLineBreak(const std::string& text) {
@@ -234,8 +224,10 @@ bool ParseInteger(const std::string& text, int32_t& result) {
 IniFile::Contents IniFile::LoadLines() const {
     Contents contents;
     std::FILE* file = std::fopen(Path.c_str(), "rb");
-    if (!file)
+    if (!file) {
+        contents.Unreadable = errno != ENOENT;
         return contents;
+    }
     std::string bytes;
     char buffer[4096];
     size_t count;
@@ -243,8 +235,10 @@ IniFile::Contents IniFile::LoadLines() const {
         bytes.append(buffer, count);
     const bool failed = std::ferror(file) != 0;
     std::fclose(file);
-    if (failed)
-        return contents; // a folder, or a file that cannot be read: empty
+    if (failed) {
+        contents.Unreadable = true; // a folder, or a file that cannot be read: empty
+        return contents;
+    }
     // An editor's UTF-8 signature would hide the first section.
     size_t start = 0;
     if (bytes.rfind("\xEF\xBB\xBF", 0) == 0) {
@@ -287,24 +281,15 @@ bool IniFile::SaveLines(const Contents& contents) const {
         else
             bytes += end.empty() ? contents.NewLine : "\r\n";
     }
-    std::FILE* file = std::fopen(Path.c_str(), "wb");
-    if (!file)
+    // What could not be read would be lost by rewriting it.
+    if (contents.Unreadable)
         return false;
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    ok = std::fflush(file) == 0 && ok;
-    ok = std::fclose(file) == 0 && ok;
-    return ok;
+    return SaveFileSafely(Path, bytes.data(), bytes.size()) == SaveResult::Saved;
 }
 
 std::string IniFile::ReadString(const std::string& section, const std::string& key,
                                 const std::string& defaultValue) const {
-    std::string value;
-    if (!FindValue(LoadLines().Lines, Trim(Utf8ToCp1252(section)), Trim(Utf8ToCp1252(key)), value))
-        return defaultValue;
-    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
-        value.back() == value.front())
-        value = value.substr(1, value.size() - 2);
-    return Cp1252ToUtf8(value);
+    return IniSnapshot(*this).ReadString(section, key, defaultValue);
 }
 
 int32_t IniFile::ReadInteger(const std::string& section, const std::string& key,
@@ -340,34 +325,82 @@ bool IniFile::WriteBool(const std::string& section, const std::string& key, bool
 }
 
 bool IniFile::SectionExists(const std::string& section) const {
-    const std::vector<std::string> lines = LoadLines().Lines;
-    const size_t header = FindSection(lines, Trim(Utf8ToCp1252(section)));
-    if (header == NotFound)
-        return false;
-    std::string key;
-    std::string value;
-    const size_t end = SectionEnd(lines, header);
-    for (size_t i = header + 1; i < end; ++i)
-        if (KeyLine(lines[i], key, value))
-            return true;
-    return false;
+    return IniSnapshot(*this).SectionExists(section);
 }
 
 bool IniFile::ValueExists(const std::string& section, const std::string& key) const {
-    std::string value;
-    return FindValue(LoadLines().Lines, Trim(Utf8ToCp1252(section)), Trim(Utf8ToCp1252(key)),
-                     value);
+    return IniSnapshot(*this).ValueExists(section, key);
 }
 
 bool IniFile::EraseSection(const std::string& section) {
     const std::string name = Trim(Utf8ToCp1252(section));
     Contents contents = LoadLines();
+    if (contents.Unreadable)
+        return false;
     bool erased = false;
     for (size_t header; (header = FindSection(contents.Lines, name)) != NotFound;) {
         contents.Erase(header, SectionEnd(contents.Lines, header));
         erased = true;
     }
     return erased ? SaveLines(contents) : true;
+}
+
+IniSnapshot::IniSnapshot(const IniFile& file) : Lines(file.LoadLines().Lines) {
+    // Only the section headers are looked at here: the keys of a section are
+    // gathered when it is first read, so that a long section nobody reads
+    // costs nothing more.
+    std::pair<size_t, size_t>* open = nullptr;
+    std::string name;
+    for (size_t i = 0; i < Lines.size(); ++i) {
+        if (!SectionLine(Lines[i], name))
+            continue;
+        if (open != nullptr)
+            open->second = i;
+        const auto [at, first] = Sections.try_emplace(Folded(name), i + 1, Lines.size());
+        open = first ? &at->second : nullptr;
+    }
+}
+
+const IniSnapshot::KeyValues& IniSnapshot::KeysOf(const std::string& section) const {
+    static const KeyValues none;
+    const auto lines = Sections.find(section);
+    if (lines == Sections.end())
+        return none;
+    const auto [at, made] = Keys.try_emplace(section);
+    if (made) {
+        std::string key;
+        std::string value;
+        for (size_t i = lines->second.first; i < lines->second.second; ++i)
+            if (KeyLine(Lines[i], key, value))
+                at->second.try_emplace(Folded(key), value);
+    }
+    return at->second;
+}
+
+const std::string* IniSnapshot::Find(const std::string& section, const std::string& key) const {
+    const KeyValues& keys = KeysOf(Folded(Trim(Utf8ToCp1252(section))));
+    const auto at = keys.find(Folded(Trim(Utf8ToCp1252(key))));
+    return at == keys.end() ? nullptr : &at->second;
+}
+
+std::string IniSnapshot::ReadString(const std::string& section, const std::string& key,
+                                    const std::string& defaultValue) const {
+    const std::string* found = Find(section, key);
+    if (found == nullptr)
+        return defaultValue;
+    std::string value = *found;
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+        value.back() == value.front())
+        value = value.substr(1, value.size() - 2);
+    return Cp1252ToUtf8(value);
+}
+
+bool IniSnapshot::SectionExists(const std::string& section) const {
+    return !KeysOf(Folded(Trim(Utf8ToCp1252(section)))).empty();
+}
+
+bool IniSnapshot::ValueExists(const std::string& section, const std::string& key) const {
+    return Find(section, key) != nullptr;
 }
 
 } // namespace platform

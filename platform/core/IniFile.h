@@ -3,13 +3,17 @@
 // written as they are, every other line (comments, unknown keys and sections,
 // blank lines) kept in place when a value is written, with their own line
 // ends. Text on disk is 8-bit Windows-1252; the interface speaks UTF-8. Each
-// call reads the file afresh and each write rewrites it at once; the file is
-// not held open. New lines end as the file's first line does (CRLF in a new
-// file). A missing or unreadable file reads as empty.
+// call reads the file afresh and each write rewrites it at once, as
+// platform::SaveFileSafely saves (the old file whole on any failure); the
+// file is not held open. New lines end as the file's first line does (CRLF in
+// a new file). A missing or unreadable file reads as empty; a file that exists
+// but cannot be read is never rewritten.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -57,17 +61,46 @@ public:
     bool SectionExists(const std::string& section) const;
     bool ValueExists(const std::string& section, const std::string& key) const;
     // Removes the section, its keys and every other line up to the next
-    // section. true when done or when there was no such section.
+    // section. true when done or when there was no such section; false when
+    // the file exists but cannot be read, or cannot be written.
     bool EraseSection(const std::string& section);
     // Writes are never held back, so there is nothing left to write: true.
     bool UpdateFile() { return true; }
 
 private:
+    friend class IniSnapshot;
     struct Contents; // the file's lines with their own line ends
     Contents LoadLines() const;
     bool SaveLines(const Contents& contents) const;
 
     std::string Path;
+};
+
+// The values of an INI file read once: every read answers from what the file
+// held then, as the same read of IniFile would. Reading many keys through one
+// snapshot costs one reading of the file, however long it is.
+class IniSnapshot {
+public:
+    explicit IniSnapshot(const IniFile& file);
+
+    std::string ReadString(const std::string& section, const std::string& key,
+                           const std::string& defaultValue) const;
+    bool SectionExists(const std::string& section) const;
+    bool ValueExists(const std::string& section, const std::string& key) const;
+
+private:
+    using KeyValues = std::unordered_map<std::string, std::string>;
+    // The keys of a section (case-folded name), made at its first read.
+    const KeyValues& KeysOf(const std::string& section) const;
+    const std::string* Find(const std::string& section, const std::string& key) const;
+
+    std::vector<std::string> Lines;
+    // By case-folded name, the first section of that name: its first line
+    // after the header and the line after its last.
+    std::unordered_map<std::string, std::pair<size_t, size_t>> Sections;
+    // By case-folded section and key name: the value as the file has it (the
+    // first key of a name within the section).
+    mutable std::unordered_map<std::string, KeyValues> Keys;
 };
 
 } // namespace platform

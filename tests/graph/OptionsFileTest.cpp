@@ -6,12 +6,30 @@
 
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <climits>
+#include <cstdio>
+#include <dlfcn.h>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 
 using namespace workbench;
+
+// The C library's fopen, replaced in this test program: it counts the
+// openings of files whose name ends in "compte.INI", then opens as usual.
+namespace {
+std::atomic<int> CountedOpenings{0};
+} // namespace
+
+extern "C" FILE* fopen(const char* path, const char* mode) {
+    using Fopen = FILE* (*)(const char*, const char*);
+    static const auto next = reinterpret_cast<Fopen>(dlsym(RTLD_NEXT, "fopen"));
+    if (path != nullptr && std::string_view(path).ends_with("compte.INI"))
+        ++CountedOpenings;
+    return next(path, mode);
+}
 
 namespace {
 
@@ -195,7 +213,8 @@ TEST_F(OptionsFileTest, ValuesThatAreNoNumberTakeTheirKeysDefault) {
                      "axe=3x\r\n"
                      "grille=-4\r\n"
                      "courbe10=2147483648\r\n"
-                     "courbe11=-2147483648\r\n"
+                     "courbe11=-2147483649\r\n"
+                     "courbe20=-2147483648\r\n"
                      "[points]\r\n"
                      "forme 21=9\r\n"
                      "forme 20=0x2\r\n"
@@ -212,10 +231,27 @@ TEST_F(OptionsFileTest, ValuesThatAreNoNumberTakeTheirKeysDefault) {
     EXPECT_EQ(style.AxisWidth, 2);
     EXPECT_EQ(style.GridWidth, -4); // kept without a range check
     EXPECT_EQ(style.CurveWidth[0][0], 2);
-    EXPECT_EQ(style.CurveWidth[0][1], INT32_MIN);
+    EXPECT_EQ(style.CurveWidth[0][1], 2); // below 32 bits
+    EXPECT_EQ(style.CurveWidth[1][0], INT32_MIN);
     EXPECT_EQ(style.PointStyle[1][1].Shape, 9);
     EXPECT_EQ(style.PointStyle[1][0].Shape, 1);
     EXPECT_EQ(style.PointStyle[2][0].HalfWidth, 7);
+}
+
+// Loading opens the file once for all its keys: a long file delays the start
+// by one reading of it, not by one per key.
+TEST_F(OptionsFileTest, LoadingReadsTheFileOnce) {
+    platform::IniFile file(Path("compte.INI"));
+    GraphStyle style;
+    PanelColors panels;
+    FillDistinct(style, panels, 1);
+    ASSERT_TRUE(WriteOptions(file, style, panels));
+    CountedOpenings = 0;
+    GraphStyle loaded;
+    PanelColors loadedPanels;
+    ReadOptions(file, loaded, loadedPanels);
+    EXPECT_EQ(CountedOpenings, 1);
+    ExpectSameOptions(style, panels, loaded, loadedPanels);
 }
 
 TEST(OptionsFilePaths, OwnFileBesideTheProgramAndTheFactoryFile) {

@@ -1,12 +1,13 @@
 #include "model/MeasurementFile.h"
 
+#include "FileSizeLimit.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cmath>
-#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -14,7 +15,6 @@
 #include <iterator>
 #include <limits>
 #include <memory>
-#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -351,16 +351,15 @@ TEST_F(MeasurementFileTest, FullDiskKeepsTheOldFileAndLeavesNoPartialOne) {
     WriteAll(Dir / "tp.mrs", old);
     fs::permissions(Dir / "tp.mrs", fs::perms(0640));
 
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limited = saved;
-    limited.rlim_cur = 12288;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
-    const SaveResult full = SaveMeasurementFile(*record, Dir / "tp.mrs");
-    const SaveResult fresh = SaveMeasurementFile(*record, Dir / "nouveau.mrs");
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previousHandler);
+    SaveResult full;
+    SaveResult fresh;
+    {
+        IgnoredFileSizeSignal ignored;
+        FileSizeLimit limit(12288);
+        ASSERT_TRUE(limit.Applied);
+        full = SaveMeasurementFile(*record, Dir / "tp.mrs");
+        fresh = SaveMeasurementFile(*record, Dir / "nouveau.mrs");
+    }
 
     EXPECT_EQ(full, SaveResult::WriteFailed);
     EXPECT_EQ(fresh, SaveResult::WriteFailed);

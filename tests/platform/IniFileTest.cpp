@@ -1,9 +1,15 @@
 #include "core/IniFile.h"
 
+#include "FileSizeLimit.h"
 #include "TestFiles.h"
 
+#include <algorithm>
 #include <climits>
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using platform::IniFile;
 using testfiles::ReadBytes;
@@ -298,6 +304,124 @@ TEST(IniFile, EraseSectionRemovesItsLinesOnly) {
     IniFile missing(dir.File("absent.ini"));
     EXPECT_TRUE(missing.EraseSection("a"));
     EXPECT_EQ(access(missing.FileName().c_str(), F_OK), -1);
+}
+
+// A key's value comes from the first section of its name and, within it,
+// from the first line of the key, however many times the file is read.
+TEST(IniFile, OnlyTheFirstSectionAndKeyOfANameCount) {
+    ScratchDir dir;
+    const std::string path = dir.File("opts.ini");
+    WriteBytes(path, "avant=0\r\n"
+                     "[Couleurs]\r\nfond=1\r\nFOND=2\r\n"
+                     "[vide]\r\n; rien\r\n"
+                     "[couleurs]\r\nfond=3\r\naxe=4\r\n"
+                     "[vide]\r\nk=5\r\n");
+    IniFile ini(path);
+    const platform::IniSnapshot once(ini);
+    for (const auto* read : {&once, static_cast<const platform::IniSnapshot*>(nullptr)}) {
+        auto value = [&](const char* section, const char* key) {
+            return read ? read->ReadString(section, key, "-") : ini.ReadString(section, key, "-");
+        };
+        auto exists = [&](const char* section) {
+            return read ? read->SectionExists(section) : ini.SectionExists(section);
+        };
+        SCOPED_TRACE(read ? "snapshot" : "file");
+        EXPECT_EQ(value("couleurs", "fond"), "1");
+        EXPECT_EQ(value("COULEURS", "axe"), "-"); // in the second section of that name
+        EXPECT_EQ(value("vide", "k"), "-");
+        EXPECT_FALSE(exists("vide"));
+        EXPECT_TRUE(exists("couleurs"));
+        EXPECT_EQ(value("", "avant"), "-"); // before any section
+    }
+    // The snapshot answers from what the file held when it was made.
+    WriteBytes(path, "[couleurs]\r\nfond=9\r\n");
+    EXPECT_EQ(once.ReadString("couleurs", "fond", "-"), "1");
+    EXPECT_TRUE(once.ValueExists("couleurs", "axe") == false);
+    EXPECT_EQ(ini.ReadString("couleurs", "fond", "-"), "9");
+}
+
+// The names in a folder, sorted.
+std::vector<std::string> NamesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The disk fills up during the write (a file-size limit stands in for it):
+// the file stays whole, with all its lines, and nothing is left beside it.
+TEST(IniFile, AWriteThatFailsHalfwayLeavesTheFileWhole) {
+    ScratchDir dir;
+    const std::string path = dir.File("opts.ini");
+    std::string text = "[couleurs]\r\n";
+    for (int i = 0; i < 200; ++i)
+        text += "perso " + std::to_string(i) + "=00FFFFFF\r\n";
+    WriteBytes(path, text);
+    IniFile ini(path);
+
+    bool one;
+    bool several;
+    {
+        IgnoredFileSizeSignal ignored;
+        FileSizeLimit limit(1024);
+        ASSERT_TRUE(limit.Applied);
+        one = ini.WriteString("couleurs", "fond", "00000000");
+        const std::vector<platform::IniValue> values{{"couleurs", "fond", "0"},
+                                                     {"points", "forme 10", "1"}};
+        several = ini.WriteStrings(values);
+    }
+    EXPECT_FALSE(one);
+    EXPECT_FALSE(several);
+    EXPECT_EQ(ReadBytes(path), text);
+    EXPECT_EQ(NamesIn(dir.Path), std::vector<std::string>{"opts.ini"});
+}
+
+TEST(IniFile, AWriteThroughALinkKeepsTheLinkAndTheFilesPermissions) {
+    ScratchDir dir;
+    const std::string target = dir.File("Kestrova.INI");
+    WriteBytes(target, "[couleurs]\r\nfond=0\r\n");
+    ASSERT_EQ(chmod(target.c_str(), 0640), 0);
+    std::filesystem::create_symlink("Kestrova.INI", dir.File("lien.INI"));
+    IniFile ini(dir.File("lien.INI"));
+    ASSERT_TRUE(ini.WriteString("couleurs", "fond", "00FFFFFF"));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.File("lien.INI")));
+    EXPECT_EQ(ReadBytes(target), "[couleurs]\r\nfond=00FFFFFF\r\n");
+    EXPECT_EQ(std::filesystem::status(target).permissions(), std::filesystem::perms(0640));
+}
+
+// A file that its user may write but not read (mode 0200): a write would
+// lose every line it could not read, so nothing is written. The user is
+// another uid than root, in a child process (tests run as root).
+TEST(IniFile, AFileThatCannotBeReadIsNotRewritten) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to act as another user";
+    constexpr uid_t Teacher = 4242;
+    ScratchDir dir;
+    const std::string path = dir.File("Kestrova.INI");
+    const std::string text = "; mes couleurs\r\n[couleurs]\r\nfond=00123456\r\n";
+    WriteBytes(path, text);
+    ASSERT_EQ(chown(dir.Path.c_str(), Teacher, Teacher), 0);
+    ASSERT_EQ(chown(path.c_str(), Teacher, Teacher), 0);
+    ASSERT_EQ(chmod(path.c_str(), 0200), 0);
+
+    const pid_t child = fork();
+    if (child == 0) {
+        if (setgid(Teacher) != 0 || setuid(Teacher) != 0)
+            _exit(2);
+        IniFile ini(path);
+        const std::vector<platform::IniValue> values{{"points", "forme 10", "1"}};
+        const bool refused = ini.ReadString("couleurs", "fond", "?") == "?" &&
+                             !ini.WriteString("couleurs", "axe 0", "00000000") &&
+                             !ini.WriteStrings(values) && !ini.EraseSection("couleurs");
+        _exit(refused ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(ReadBytes(path), text);
+    EXPECT_EQ(NamesIn(dir.Path), std::vector<std::string>{"Kestrova.INI"});
 }
 
 } // namespace

@@ -225,10 +225,12 @@ bool ParseOptionInteger(const std::string& text, int32_t& value) {
 }
 
 void ReadOptions(const platform::IniFile& file, GraphStyle& style, PanelColors& panels) {
+    // The file is read once for all the keys.
+    const platform::IniSnapshot values(file);
     for (const OptionKey& key : Keys()) {
         const int64_t fallback = DefaultOf(key.What, key.Channel);
         // A missing key reads as empty text, which no parse takes.
-        const std::string text = file.ReadString(key.Section, key.Name, {});
+        const std::string text = values.ReadString(key.Section, key.Name, {});
         const auto slot = SlotOf(key, style, panels);
         if (slot.Colour != nullptr && !ParseColour(text, *slot.Colour))
             *slot.Colour = static_cast<TColor>(fallback);

@@ -38,10 +38,11 @@ bool ParseColour(const std::string& text, TColor& colour);
 // An integer read: decimal digits with an optional sign, within 32 bits.
 bool ParseOptionInteger(const std::string& text, int32_t& value);
 
-// Reads every key of file into style and panels: a missing file, section or
-// key, or a value that is not a number of its encoding, gives the key's
-// default. Values are taken without any range check. TimeLabelColor becomes
-// black; GridOn and the display switches are left as they are.
+// Reads every key of file (the file read once) into style and panels: a
+// missing file, section or key, or a value that is not a number of its
+// encoding, gives the key's default. Values are taken without any range
+// check. TimeLabelColor becomes black; GridOn and the display switches are
+// left as they are.
 void ReadOptions(const platform::IniFile& file, GraphStyle& style, PanelColors& panels);
 
 // Every key with its value text, in the order in which saving writes them.
