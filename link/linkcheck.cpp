@@ -128,6 +128,6 @@ int main() {
 
     CloseInterface();
     if (!answered)
-        return Fail("L'interface de mesure ne répond plus.", 3);
+        return Fail(InterfaceSilentText, 3);
     return 0;
 }

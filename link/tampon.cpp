@@ -49,6 +49,15 @@ FT_STATUS CloseInterface() {
     return FT_Close(InterfaceHandle);
 }
 
+void CloseInterfaceToQuit(bool& interfaceOpen) {
+    if (interfaceOpen) {
+        CloseInterface();
+        interfaceOpen = false;
+    }
+    platform::MessageBeep();
+    platform::MessageBeep();
+}
+
 FT_STATUS ResetInterface() {
     return FT_ResetDevice(InterfaceHandle);
 }

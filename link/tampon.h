@@ -96,6 +96,10 @@ FT_STATUS GetDeviceDescription(int32_t index);
 // Opens the device with this description (NUL-terminated); the driver status.
 FT_STATUS OpenInterface(const char* description);
 FT_STATUS CloseInterface();
+// The end of a program's "Quitter", before it closes its window: closes the
+// interface if interfaceOpen says the program holds it (and clears it), then
+// beeps twice.
+void CloseInterfaceToQuit(bool& interfaceOpen);
 FT_STATUS ResetInterface();
 FT_STATUS PurgeTransmit();
 FT_STATUS PurgeReceive();
@@ -200,6 +204,9 @@ constexpr uint32_t ShortExchangeWaitMs = 500;
 // True once the interface has stopped answering (see the top of this file),
 // until an exchange is answered again.
 bool InterfaceSilent();
+// What the programs tell the user, once, when the interface has stopped
+// answering.
+inline constexpr const char* InterfaceSilentText = "L'interface de mesure ne répond plus.";
 // True while an exchange is under way (a new one would be refused as Busy).
 bool ExchangeUnderWay();
 // True when the last exchange gave up because the user ended the measurement

@@ -49,7 +49,7 @@ inline constexpr const char* DesignCaption = "Trevalume";
 inline constexpr const char* DetectingCaption = "Détection...";
 inline constexpr const char* NoSensorCaption = "Pas de capteur présent";
 inline constexpr const char* NoSensorText = "Pas de capteur";
-inline constexpr const char* InterfaceSilentText = "L'interface de mesure ne répond plus.";
+using tampon::InterfaceSilentText;
 // "Trevalume - VN et QD -TAVEN.Q | Voie 1 : " + a + " | Voie 2 : " + b.
 std::string SensorsCaption(const std::string& textA, const std::string& textB);
 

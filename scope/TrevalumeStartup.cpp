@@ -239,12 +239,7 @@ void TForm1::Quitter1Click() {
     if (Acquiring)
         onoffClick();
     Timer->SetEnabled(false); // nothing talks to the interface any more
-    if (InterfaceOpen) {
-        CloseInterface();
-        InterfaceOpen = false;
-    }
-    platform::MessageBeep();
-    platform::MessageBeep();
+    CloseInterfaceToQuit(InterfaceOpen);
     Close();
 }
 

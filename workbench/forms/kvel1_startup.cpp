@@ -174,12 +174,7 @@ void TForm1::ActionQuitterExecute() {
     Timer->SetEnabled(false);
     TimerYt->SetEnabled(false);
     Acquiring = 0;
-    if (InterfaceOpen) {
-        CloseInterface();
-        InterfaceOpen = false;
-    }
-    platform::MessageBeep();
-    platform::MessageBeep();
+    CloseInterfaceToQuit(InterfaceOpen);
     Close();
 }
 
