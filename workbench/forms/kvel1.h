@@ -148,7 +148,7 @@ public:
     TPanel* PanelY1;
     TPanel* PanelGraphique;
     TStringGrid* Table;
-    TMemo* Memo1; // carries the table text to the clipboard
+    TMemo* Memo1; // hidden: the text of the last table copy, as the clipboard got it
     TPanel* PanelMinMax0;
     TSpinButton* SBmax0;
     TSpinButton* SBmin0;
