@@ -18,6 +18,9 @@ namespace {
 
 constexpr int PacketSize = 64; // full-speed bulk packets of the FT232R
 constexpr int StatusBytes = 2; // modem status at the head of every bulk-in packet
+constexpr int PacketData = PacketSize - StatusBytes;
+// How far the virtual clock moves at a time while the chip waits to send.
+constexpr int64_t WaitStepUs = 100;
 constexpr uint8_t ModemStatus[StatusBytes] = {0x01, 0x60};
 constexpr uint8_t EndpointIn = 0x81;
 constexpr uint8_t EndpointOut = 0x02;
@@ -379,33 +382,39 @@ void Ft232rChip::BulkOut(const uint8_t* data, int length) {
     Firmware.Write(Port, const_cast<uint8_t*>(data), static_cast<DWORD>(length), &written);
 }
 
+DWORD Ft232rChip::WaitForPacket() {
+    const int64_t dueUs = LastPacketUs + static_cast<int64_t>(Seen.LatencyMs) * 1000;
+    DWORD waiting = 0;
+    for (;;) {
+        Firmware.GetQueueStatus(Port, &waiting);
+        const int64_t nowUs = platform::CurrentClock().NowUs();
+        if (waiting >= PacketData || nowUs >= dueUs)
+            return waiting;
+        // On the real clock the firmware's queue poll itself waits for a byte.
+        Bed.Spend(std::min(dueUs - nowUs, WaitStepUs));
+    }
+}
+
 int Ft232rChip::BulkIn(uint8_t* buffer, int capacity) {
     ++Seen.BulkIn;
-    DWORD waiting = 0;
-    Firmware.GetQueueStatus(Port, &waiting);
-    if (waiting == 0) {
-        // Nothing to send: the chip answers when its latency timer runs out,
-        // with whatever came meanwhile.
-        Bed.Spend(static_cast<int64_t>(Seen.LatencyMs) * 1000);
-        Firmware.GetQueueStatus(Port, &waiting);
-    }
-    const int packets = std::max(1, capacity / PacketSize);
-    const int room = packets * (PacketSize - StatusBytes);
-    std::vector<uint8_t> data(std::min<size_t>(waiting, static_cast<size_t>(room)));
-    DWORD got = 0;
-    if (!data.empty())
-        Firmware.Read(Port, data.data(), static_cast<DWORD>(data.size()), &got);
-    // Packets: two status bytes, then up to 62 data bytes each.
+    // Packets: two status bytes, then up to 62 data bytes each; a short
+    // packet ends the transfer.
     int at = 0;
-    size_t taken = 0;
-    do {
-        const size_t part = std::min<size_t>(PacketSize - StatusBytes, got - taken);
+    for (;;) {
+        const int room = std::min(PacketSize, capacity - at) - StatusBytes;
+        if (room < 0)
+            break;
+        const DWORD waiting = WaitForPacket();
         std::memcpy(buffer + at, ModemStatus, StatusBytes);
-        if (part > 0)
-            std::memcpy(buffer + at + StatusBytes, data.data() + taken, part);
-        at += StatusBytes + static_cast<int>(part);
-        taken += part;
-    } while (taken < got && at + StatusBytes < capacity);
+        DWORD got = 0;
+        const DWORD wanted = std::min(waiting, static_cast<DWORD>(room));
+        if (wanted > 0)
+            Firmware.Read(Port, buffer + at + StatusBytes, wanted, &got);
+        at += StatusBytes + static_cast<int>(got);
+        LastPacketUs = platform::CurrentClock().NowUs();
+        if (got < static_cast<DWORD>(PacketData))
+            break;
+    }
     Seen.InLengths.push_back(at);
     return at;
 }

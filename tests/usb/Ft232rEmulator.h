@@ -7,11 +7,13 @@
 // requests of the FTDI serial protocol (reset and purges, modem and flow
 // control, baud rate, line properties, modem status, latency timer), string
 // descriptors, bulk-out writes and bulk-in reads, whose 64-byte packets carry
-// the two modem status bytes before at most 62 data bytes. Behind the chip
+// the two modem status bytes before at most 62 data bytes. As the chip does,
+// a bulk-in transfer sends a full packet as soon as 62 bytes wait and holds
+// fewer until its latency timer runs out (the latency after the last packet
+// sent); that short packet, data or not, ends the transfer. Behind the chip
 // the simulated interface's device answers the frames on the program clock:
-// on the virtual clock an empty bulk-in read costs one latency period; on the
-// real clock (another program talking to the chips) the device's own queue
-// poll waits as a chip does.
+// on the virtual clock the chip's waits move it; on the real clock (another
+// program talking to the chips) the device's own queue poll waits.
 #pragma once
 
 #include "core/Clock.h"
@@ -104,6 +106,9 @@ private:
     bool Control(uint8_t* setupAndData, int length, int& actual);
     void BulkOut(const uint8_t* data, int length);
     int BulkIn(uint8_t* buffer, int capacity);
+    // The bytes waiting once the chip may send its next packet: a full
+    // packet's worth, or what came when the latency timer ran out.
+    DWORD WaitForPacket();
 
     UsbBed& Bed;
     ChipSetup Setup;
@@ -118,7 +123,8 @@ private:
     bool Gone = false;
     int64_t GoneAtUs = INT64_MAX;
     bool Busy = false;
-    std::vector<void*> Done; // completed URBs waiting to be reaped
+    int64_t LastPacketUs = 0; // when the latency timer started
+    std::vector<void*> Done;  // completed URBs waiting to be reaped
 };
 
 } // namespace usbtest

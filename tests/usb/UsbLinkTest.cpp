@@ -6,8 +6,10 @@
 #include "blocktable.h"
 #include "tampon.h"
 
+#include "ForwardingDriver.h"
 #include "ScriptedDialogsFixture.h"
 #include "core/Clock.h"
+#include "core/Waits.h"
 #include "d2xx/ftdi/FtdiDriver.h"
 #include "d2xx/sim/fixtures.h"
 
@@ -18,7 +20,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <ostream>
 #include <string>
+#include <vector>
 
 using namespace tampon;
 using usbtest::ChipSetup;
@@ -160,28 +164,40 @@ TEST_F(UsbLink, ALateAnswerIsDroppedByThePurgeBeforeTheNextRequest) {
     EXPECT_EQ(raw, (RawPair{300, 400}));
 }
 
-// Blocks at the six rows the block loops send, samples counted on each
-// channel so that any byte lost or misplaced across the USB packets shows.
-class UsbBlocks : public UsbLink, public ::testing::WithParamInterface<int> {};
-
-TEST_P(UsbBlocks, ABlockArrivesWholeAcrossThePackets) {
-    Ft232rChip& chip = OpenOneChip();
+// Samples counted on each channel, so that any byte of a block lost or
+// misplaced across the USB packets shows.
+void CountSamples(Ft232rChip& chip) {
     chip.Device().SetGenerator(0, sim::Generator::Indexed([](int64_t n) { return n % 1000; }));
     chip.Device().SetGenerator(1,
                                sim::Generator::Indexed([](int64_t n) { return 1000 - n % 1000; }));
     ResetCalibration(0);
     ResetCalibration(1);
+}
 
-    const int row = GetParam();
-    SampleBlock block{};
-    const int64_t start = Time.NowUs();
-    ASSERT_EQ(AcquireBlock(BlockCodeA[row], BlockCodeB[row], BlockCodeC[row], 0, 0, 0, block),
-              LinkResult::Answered);
+void ExpectCountedSamples(const SampleBlock& block) {
     const float first = block[0][0];
     for (int k = 0; k < BlockSampleCount; ++k) {
         EXPECT_EQ(block[0][k], first + static_cast<float>(k)) << "sample " << k;
         EXPECT_EQ(block[1][k], 1000 - (first + static_cast<float>(k))) << "sample " << k;
     }
+}
+
+LinkResult AcquireRow(int row, SampleBlock& block) {
+    return AcquireBlock(BlockCodeA[row], BlockCodeB[row], BlockCodeC[row], 0, 0, 0, block);
+}
+
+// Blocks at the six rows the block loops send.
+class UsbBlocks : public UsbLink, public ::testing::WithParamInterface<int> {};
+
+TEST_P(UsbBlocks, ABlockArrivesWholeAcrossThePackets) {
+    Ft232rChip& chip = OpenOneChip();
+    CountSamples(chip);
+
+    const int row = GetParam();
+    SampleBlock block{};
+    const int64_t start = Time.NowUs();
+    ASSERT_EQ(AcquireRow(row, block), LinkResult::Answered);
+    ExpectCountedSamples(block);
     // The answer came in the block's own time, not after a time-out.
     const double tookMs = static_cast<double>(Time.NowUs() - start) / 1000.0;
     EXPECT_GE(tookMs, 94 * TimeBaseMs[row]);
@@ -199,6 +215,105 @@ std::string RowName(const ::testing::TestParamInfo<int>& info) {
 
 INSTANTIATE_TEST_SUITE_P(Rows, UsbBlocks, ::testing::Range(0, FastTimeBaseCount), RowName);
 
+// The backend in use, with the longest time one of its queue polls or reads
+// took on the program clock.
+class TimedDriver final : public ForwardingDriver {
+public:
+    int64_t LongestCallUs = 0;
+
+    FT_STATUS GetQueueStatus(FT_HANDLE handle, DWORD* rxBytes) override {
+        const int64_t start = platform::CurrentClock().NowUs();
+        const FT_STATUS status = ForwardingDriver::GetQueueStatus(handle, rxBytes);
+        Note(start);
+        return status;
+    }
+    FT_STATUS Read(FT_HANDLE handle, void* buffer, DWORD toRead, DWORD* read) override {
+        const int64_t start = platform::CurrentClock().NowUs();
+        const FT_STATUS status = ForwardingDriver::Read(handle, buffer, toRead, read);
+        Note(start);
+        return status;
+    }
+
+private:
+    void Note(int64_t startUs) {
+        LongestCallUs = std::max(LongestCallUs, platform::CurrentClock().NowUs() - startUs);
+    }
+};
+
+// A serial line slower than USB behind the chip: its bytes come a few at a
+// time, and the chip sends them in short packets each time its latency timer
+// (2 ms) runs out.
+struct SerialLine {
+    const char* Name;
+    uint32_t Bytes;   // coming together
+    uint32_t EveryMs; // that often
+};
+
+// A block's answer: the acknowledgement, then two bytes a channel a sample.
+constexpr int64_t BlockAnswerBytes = 1 + 4 * BlockSampleCount;
+// At the head of every bulk-in packet.
+constexpr int ModemStatusBytes = 2;
+
+class UsbSerialLines : public UsbLink, public ::testing::WithParamInterface<SerialLine> {};
+
+// Each poll brings what one USB transfer brings: it returns within about one
+// latency period however long the whole block takes to come, so that the
+// link's waits keep the windows alive; and the block arrives whole.
+TEST_P(UsbSerialLines, EachPollReturnsWithinALatencyPeriodWhileABlockComes) {
+    Ft232rChip& chip = OpenOneChip();
+    CountSamples(chip);
+    const SerialLine line = GetParam();
+    chip.Device().ChunkBytes = line.Bytes;
+    chip.Device().UsbTickMs = line.EveryMs;
+
+    const usbtest::ChipEvents before = chip.Events();
+    const int64_t latencyUs = before.LatencyMs * 1000;
+    TimedDriver timed;
+    int64_t lastWaitUs = Time.NowUs();
+    int64_t longestGapUs = 0;
+    platform::ScopedWaitHandler handler([&] {
+        longestGapUs = std::max(longestGapUs, Time.NowUs() - lastWaitUs);
+        lastWaitUs = Time.NowUs();
+        return false;
+    });
+    SampleBlock block{};
+    const int64_t start = Time.NowUs();
+    ASSERT_EQ(AcquireRow(0, block), LinkResult::Answered);
+    ExpectCountedSamples(block);
+
+    // The block took the line's time, not a time-out's.
+    const int64_t lineUs = 1000 * ((BlockAnswerBytes + line.Bytes - 1) / line.Bytes) * line.EveryMs;
+    EXPECT_GE(Time.NowUs() - start, lineUs);
+    EXPECT_LT(Time.NowUs() - start, lineUs + 95 * 500 + 30'000);
+    // One latency period and the calls' own cost; the windows wait no longer
+    // than the wait handler's period, a poll and the request's own calls.
+    EXPECT_LE(timed.LongestCallUs, latencyUs + 500);
+    EXPECT_LE(longestGapUs, 10'000);
+    // The chip held its bytes until its latency timer ran out: each packet
+    // brought what the line had brought in one latency period.
+    const std::vector<int> lengths = chip.Events().InLengths;
+    const int64_t withData =
+        std::count_if(lengths.begin() + static_cast<std::ptrdiff_t>(before.InLengths.size()),
+                      lengths.end(), [](int length) { return length > ModemStatusBytes; });
+    const int64_t perLatency = line.Bytes * latencyUs / (line.EveryMs * 1000);
+    EXPECT_LE(withData, (BlockAnswerBytes + perLatency - 1) / perLatency + 1);
+}
+
+void PrintTo(const SerialLine& line, std::ostream* out) {
+    *out << line.Name;
+}
+
+std::string LineName(const ::testing::TestParamInfo<SerialLine>& info) {
+    return info.param.Name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, UsbSerialLines,
+                         ::testing::Values(SerialLine{"Baud9600", 1, 1},
+                                           SerialLine{"Baud38400", 4, 1},
+                                           SerialLine{"Baud115200", 12, 1},
+                                           SerialLine{"FourBytesEveryLatency", 4, 2}),
+                         LineName);
+
 TEST_F(UsbLink, AnInterfaceUnpluggedDuringABlockEndsItWithNoAnswer) {
     Ft232rChip& chip = OpenOneChip();
     ResetCalibration(0);
@@ -207,8 +322,7 @@ TEST_F(UsbLink, AnInterfaceUnpluggedDuringABlockEndsItWithNoAnswer) {
     SampleBlock block{};
     block[0][0] = 7;
     const int64_t start = Time.NowUs();
-    EXPECT_EQ(AcquireBlock(BlockCodeA[5], BlockCodeB[5], BlockCodeC[5], 0, 0, 0, block),
-              LinkResult::NoAnswer);
+    EXPECT_EQ(AcquireRow(5, block), LinkResult::NoAnswer);
     EXPECT_EQ(block[0][0], 7) << "the output is left untouched";
     EXPECT_TRUE(InterfaceSilent());
     // Within the block's bound (95 x 20 ms + 1 s) and one presence try that

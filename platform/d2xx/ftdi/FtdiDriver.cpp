@@ -19,7 +19,10 @@ constexpr int ReadTimeoutMs = 50;   // one USB read; the chip answers within Lat
 constexpr int WriteTimeoutMs = 500; // one USB write of a command frame
 // Beyond this many unread bytes GetQueueStatus stops reading from the chip.
 constexpr size_t ReceiveLimit = 64 * 1024;
-constexpr int ReadChunk = 4096;
+// One bulk-in transfer: eight full-speed packets at the most, so that a chip
+// that sends full packets without a pause ends it within a few milliseconds.
+constexpr int TransferPackets = 8;
+constexpr int StatusBytes = 2; // modem status at the head of every bulk-in packet
 
 // Where a device sits on the buses: the listing's sort key.
 struct BusPlace {
@@ -142,13 +145,30 @@ struct FtdiDriver::Device {
         }
     }
 
-    // One USB read into Received: < 0 on failure, else the bytes added.
-    int Poll(int most) {
-        uint8_t chunk[ReadChunk];
-        const int got = ftdi_read_data(Context, chunk, std::min(most, ReadChunk));
-        if (got > 0)
-            Received.insert(Received.end(), chunk, chunk + got);
-        return got;
+    // One bulk-in transfer into Received: < 0 on failure, else the data
+    // bytes added. The transfer ends with the chip's first short packet,
+    // which its latency timer sends at the latest LatencyMs after the one
+    // before, or when its packets fill the buffer; libftdi's read, which
+    // starts transfer after transfer while they bring data, would hold the
+    // caller for as long as the chip keeps sending (a whole block on a slow
+    // serial line). What came before a failure is kept.
+    int Poll() {
+        const int packet = Context->max_packet_size > StatusBytes
+                               ? static_cast<int>(Context->max_packet_size)
+                               : 64;
+        std::vector<uint8_t> transfer(static_cast<size_t>(TransferPackets * packet));
+        int length = 0;
+        const int result = libusb_bulk_transfer(
+            Context->usb_dev, static_cast<unsigned char>(Context->out_ep), transfer.data(),
+            static_cast<int>(transfer.size()), &length, ReadTimeoutMs);
+        const size_t before = Received.size();
+        for (int at = 0; at < length; at += packet) {
+            const int end = std::min(length, at + packet);
+            if (end - at > StatusBytes)
+                Received.insert(Received.end(), transfer.begin() + at + StatusBytes,
+                                transfer.begin() + end);
+        }
+        return result < 0 ? -1 : static_cast<int>(Received.size() - before);
     }
 };
 
@@ -280,7 +300,7 @@ FT_STATUS FtdiDriver::GetQueueStatus(FT_HANDLE handle, DWORD* rxBytes) {
         return FT_INVALID_HANDLE;
     if (!rxBytes)
         return FT_INVALID_PARAMETER;
-    if (device->Received.size() < ReceiveLimit && device->Poll(ReadChunk) < 0)
+    if (device->Received.size() < ReceiveLimit && device->Poll() < 0)
         return FT_IO_ERROR;
     *rxBytes = static_cast<DWORD>(device->Received.size());
     return FT_OK;
@@ -310,17 +330,11 @@ FT_STATUS FtdiDriver::Read(FT_HANDLE handle, void* buffer, DWORD toRead, DWORD* 
         return FT_INVALID_HANDLE;
     if (!read || (!buffer && toRead > 0))
         return FT_INVALID_PARAMETER;
-    // What is buffered first; then reads from the chip while they bring
-    // bytes, so that a short answer returns after one empty read.
+    // What is buffered first; when it falls short, what one more transfer
+    // brings, so that a read returns within a few milliseconds.
     FT_STATUS status = FT_OK;
-    while (device->Received.size() < toRead) {
-        const size_t missing = toRead - device->Received.size();
-        const int got = device->Poll(static_cast<int>(std::min<size_t>(missing, ReadChunk)));
-        if (got < 0)
-            status = FT_IO_ERROR;
-        if (got <= 0)
-            break;
-    }
+    if (device->Received.size() < toRead && device->Poll() < 0)
+        status = FT_IO_ERROR;
     const size_t count = std::min<size_t>(toRead, device->Received.size());
     if (count > 0) {
         std::memcpy(buffer, device->Received.data(), count);

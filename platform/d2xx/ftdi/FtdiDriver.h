@@ -8,10 +8,13 @@
 // lets go of it while it is open and takes it back when it is closed.
 //
 // libftdi has no queue-status call: each open device keeps its own receive
-// buffer, which GetQueueStatus fills with one USB read and counts, and which
-// Read empties first. The chip's latency timer is set to 2 ms, so a read that
-// finds nothing returns within a few milliseconds; no call waits longer than
-// that except a write, bounded by its USB time-out.
+// buffer, which GetQueueStatus fills with one USB bulk-in transfer and counts,
+// and which Read empties first (one more transfer when it holds too few
+// bytes). A transfer ends with the chip's first short packet, sent when its
+// latency timer runs out (set to 2 ms), or after a few full packets; so every
+// poll returns within a few milliseconds, however slowly the chip's serial
+// line brings an answer, and the caller's waits keep the windows alive. No
+// call waits longer than that except a write, bounded by its USB time-out.
 //
 // When a listed device cannot be opened or read, FailureReason() says why in
 // French, and libftdi's own error text goes to the error output.
