@@ -285,13 +285,24 @@ void TStatusBar::Arrange() {
 
 TStringGrid::TStringGrid(TWinControl* parent)
     : QTableWidget(parent ? parent->Container() : nullptr), TControl(this, parent) {
-    horizontalHeader()->hide();
+    // The first fixed row is the table's horizontal header: it stays in view
+    // while the rows scroll, and its section borders resize the columns.
+    QHeaderView* header = horizontalHeader();
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    header->setSectionsClickable(false);
+    header->setHighlightSections(false);
+    header->setMinimumSectionSize(4);
     verticalHeader()->hide();
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::SingleSelection);
     SetColCount(5);
     SetRowCount(5);
     SetDefaultRowHeight(24);
+    SetOptions(OptionBits);
+}
+
+int TStringGrid::HeaderRows() const {
+    return FixedRowCount > 0 ? 1 : 0;
 }
 
 int TStringGrid::ColCount() const {
@@ -303,18 +314,20 @@ void TStringGrid::SetColCount(int count) {
     setColumnCount(std::max(count, 0));
     for (int c = before; c < columnCount(); ++c) {
         setColumnWidth(c, ColWidth);
+        // An empty header cell, not the section number Qt would show.
+        setHorizontalHeaderItem(c, new QTableWidgetItem);
         for (int r = 0; r < rowCount(); ++r)
             StyleCell(c, r);
     }
 }
 
 int TStringGrid::RowCount() const {
-    return rowCount();
+    return rowCount() + HeaderRows();
 }
 
 void TStringGrid::SetRowCount(int count) {
     const int before = rowCount();
-    setRowCount(std::max(count, 0));
+    setRowCount(std::max(count - HeaderRows(), 0));
     for (int r = before; r < rowCount(); ++r) {
         setRowHeight(r, RowHeight);
         for (int c = 0; c < columnCount(); ++c)
@@ -324,25 +337,44 @@ void TStringGrid::SetRowCount(int count) {
 
 void TStringGrid::SetFixedCols(int count) {
     FixedColCount = std::max(count, 0);
-    for (int r = 0; r < rowCount(); ++r)
-        for (int c = 0; c < columnCount(); ++c)
-            StyleCell(c, r);
+    RestyleCells();
 }
 
 void TStringGrid::SetFixedRows(int count) {
+    const int headerBefore = HeaderRows();
     FixedRowCount = std::max(count, 0);
+    if (HeaderRows() > headerBefore && rowCount() > 0) {
+        // Row 0 moves into the header.
+        for (int c = 0; c < columnCount(); ++c)
+            horizontalHeaderItem(c)->setText(item(0, c) ? item(0, c)->text() : QString());
+        removeRow(0);
+    } else if (HeaderRows() < headerBefore) {
+        // The header's texts become row 0 again.
+        insertRow(0);
+        setRowHeight(0, RowHeight);
+        for (int c = 0; c < columnCount(); ++c) {
+            StyleCell(c, 0);
+            item(0, c)->setText(horizontalHeaderItem(c)->text());
+            horizontalHeaderItem(c)->setText(QString());
+        }
+    }
+    horizontalHeader()->setVisible(HeaderRows() > 0);
+    RestyleCells();
+}
+
+void TStringGrid::RestyleCells() {
     for (int r = 0; r < rowCount(); ++r)
         for (int c = 0; c < columnCount(); ++c)
             StyleCell(c, r);
 }
 
-void TStringGrid::StyleCell(int col, int row) {
-    QTableWidgetItem* cell = item(row, col);
+void TStringGrid::StyleCell(int col, int modelRow) {
+    QTableWidgetItem* cell = item(modelRow, col);
     if (!cell) {
         cell = new QTableWidgetItem;
-        setItem(row, col, cell);
+        setItem(modelRow, col, cell);
     }
-    const bool fixed = col < FixedColCount || row < FixedRowCount;
+    const bool fixed = col < FixedColCount || modelRow + HeaderRows() < FixedRowCount;
     cell->setBackground(fixed ? QBrush(ColorToQColor(clBtnFace)) : QBrush());
     Qt::ItemFlags flags = Qt::ItemIsEnabled;
     if (!fixed)
@@ -351,16 +383,22 @@ void TStringGrid::StyleCell(int col, int row) {
 }
 
 std::string TStringGrid::Cells(int col, int row) const {
-    const QTableWidgetItem* cell = item(row, col);
+    const QTableWidgetItem* cell =
+        row < HeaderRows() ? horizontalHeaderItem(col) : item(row - HeaderRows(), col);
     return cell ? cell->text().toStdString() : std::string();
 }
 
 void TStringGrid::SetCells(int col, int row, const std::string& text) {
-    if (col < 0 || row < 0 || col >= columnCount() || row >= rowCount())
+    if (col < 0 || row < 0 || col >= columnCount() || row >= RowCount())
         return;
-    if (!item(row, col))
-        StyleCell(col, row);
-    item(row, col)->setText(QString::fromStdString(text));
+    if (row < HeaderRows()) {
+        horizontalHeaderItem(col)->setText(QString::fromStdString(text));
+        return;
+    }
+    const int modelRow = row - HeaderRows();
+    if (!item(modelRow, col))
+        StyleCell(col, modelRow);
+    item(modelRow, col)->setText(QString::fromStdString(text));
 }
 
 int TStringGrid::ColWidths(int col) const {
@@ -373,6 +411,7 @@ void TStringGrid::SetColWidths(int col, int width) {
 void TStringGrid::SetDefaultRowHeight(int height) {
     RowHeight = std::max(height, 1);
     verticalHeader()->setDefaultSectionSize(RowHeight);
+    horizontalHeader()->setFixedHeight(RowHeight);
     for (int r = 0; r < rowCount(); ++r)
         setRowHeight(r, RowHeight);
 }
@@ -384,14 +423,31 @@ void TStringGrid::SetDefaultColWidth(int width) {
 }
 
 void TStringGrid::SetRow(int row) {
-    if (row < 0 || row >= rowCount())
+    if (row < 0 || row >= RowCount())
         return;
     CurrentRow = row;
     clearSelection();
+    const int modelRow = row - HeaderRows();
     if (row >= FixedRowCount)
-        selectRow(row);
+        selectRow(modelRow);
     SettleLayout();
-    scrollTo(model()->index(row, 0));
+    if (modelRow >= 0)
+        scrollTo(model()->index(modelRow, 0));
+    else
+        scrollToTop(); // the header row: the first rows under it
+}
+
+QRect TStringGrid::CellRect(int col, int row) const {
+    if (col < 0 || col >= columnCount() || row < 0 || row >= RowCount())
+        return {};
+    if (row < HeaderRows()) {
+        const QHeaderView* header = horizontalHeader();
+        return QRect(header->geometry().left() + header->sectionViewportPosition(col),
+                     header->geometry().top(), header->sectionSize(col), header->height());
+    }
+    QRect cell = visualRect(model()->index(row - HeaderRows(), col));
+    cell.translate(viewport()->geometry().topLeft());
+    return cell;
 }
 
 void TStringGrid::SettleLayout() {

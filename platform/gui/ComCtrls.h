@@ -140,7 +140,9 @@ enum TGridOption : unsigned {
 };
 
 // A grid of texts. The first FixedRows rows and FixedCols columns are
-// header cells (button face). Cells(col, row) as VCL indexes them.
+// header cells (button face). Cells(col, row) as VCL indexes them. The first
+// fixed row stands above the scrolling rows and stays in view; with
+// goColSizing, dragging a border between two of its cells resizes the column.
 class TStringGrid : public QTableWidget, public TControl {
     Q_OBJECT
 public:
@@ -167,9 +169,15 @@ public:
     // nothing) and scrolls the grid so that it is in view.
     int Row() const { return CurrentRow; }
     void SetRow(int row);
+    // Where cell (col, row) is drawn, in the grid's own coordinates (empty
+    // for no such cell). Rows scrolled out of view lie outside the viewport.
+    QRect CellRect(int col, int row) const;
 
 private:
-    void StyleCell(int col, int row);
+    // The fixed rows drawn as the header that does not scroll: the first.
+    int HeaderRows() const;
+    void StyleCell(int col, int modelRow);
+    void RestyleCells();
     // Brings the rows' layout and the scroll bars up to date at once.
     void SettleLayout();
     int FixedColCount = 1;

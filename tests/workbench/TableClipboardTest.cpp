@@ -3,6 +3,7 @@
 // record, what lands on the clipboard and the notices that follow.
 #include "WorkbenchFixture.h"
 
+#include "GridDrag.h"
 #include "gui/Clipbrd.h"
 #include "model/MeasurementFile.h"
 #include "model/TimeBase.h"
@@ -121,6 +122,49 @@ TEST_F(TableClipboardTest, CopierTableauPutsEveryCellAndLineOnTheClipboard) {
     // In the manual mode the validated points: none here.
     ChooseMode("man.");
     EXPECT_EQ(CopyTable(), "n°\tIntensité (mA)\tTension (V)\t\t\r\n");
+}
+
+// 95 points of two channels: scrolled to the newest point, the header row
+// still names the columns, and a column too narrow for its header is widened
+// by dragging its border in that row.
+TEST_F(TableClipboardTest, HeaderRowStaysOverManyPointsAndColumnsWiden) {
+    workbench::MeasurementSet record = TwoSeries();
+    record.SeriesCount = record.ShownSeries = 1;
+    workbench::SetShortString(record.SeriesLabel[0][1], "Température");
+    workbench::SetShortString(record.SeriesUnit[0][1], "°C");
+    record.PointCount[0] = 95;
+    LoadRecord(record);
+    ChooseMode("YY");
+    Form1->ActionTable->Execute();
+    ProcessMessages();
+    TStringGrid& table = *Form1->Table;
+    ASSERT_EQ(table.Row(), 95);
+
+    const QRect viewport = table.viewport()->geometry();
+    for (int col = 0; col < 4; ++col) {
+        const QRect header = table.CellRect(col, 0);
+        EXPECT_GE(header.top(), 0) << "column " << col;
+        EXPECT_LE(header.bottom(), viewport.top()) << "above the rows, column " << col;
+    }
+    EXPECT_FALSE(viewport.intersects(table.CellRect(1, 1))) << "the first point scrolled away";
+    EXPECT_TRUE(viewport.contains(table.CellRect(1, 95)));
+    EXPECT_EQ(table.Cells(3, 0), "Température (°C)");
+    // Its text is drawn in the header: the cell is not one flat colour.
+    const QImage shot = table.grab().toImage();
+    const QImage header = shot.copy(table.CellRect(3, 0).adjusted(2, 2, -2, -2));
+    bool inked = false;
+    for (int y = 0; y < header.height() && !inked; ++y)
+        for (int x = 0; x < header.width() && !inked; ++x)
+            inked = header.pixel(x, y) != header.pixel(0, 0);
+    EXPECT_TRUE(inked);
+
+    const int needed = QFontMetrics(table.font()).horizontalAdvance("Température (°C)");
+    ASSERT_GT(needed, table.ColWidths(3)) << "cut at first";
+    // The grid scrolls sideways to the column's right border, then the drag.
+    table.scrollToItem(table.item(94, 3));
+    ProcessMessages();
+    testgrid::DragFixedRow(table, testgrid::RightBorderOf(table, 3), needed + 8 - 76);
+    EXPECT_EQ(table.ColWidths(3), needed + 8);
 }
 
 // "Enregistrer" clears the series (their points stay in the record, unheld):
