@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <atomic>
@@ -110,10 +111,11 @@ TEST_F(OptionsFileTest, WithoutAFileEveryFieldTakesItsDefault) {
     EXPECT_EQ(style.GridWidth, 1);
     EXPECT_EQ(style.TimeLabelColor, 0x00000000u);
     EXPECT_EQ(style.GridOn[0], 0); // not an option: left as it was
-    for (int c = 0; c < 2; ++c) {
-        EXPECT_EQ(panels.Background[c], 0x00CCAACCu);
-        EXPECT_EQ(panels.Text[c], 0x00CCAACCu);
-    }
+    // The live panels: the shipped green and yellow on black, readable.
+    EXPECT_EQ(panels.Background[0], 0x00000000u);
+    EXPECT_EQ(panels.Background[1], 0x00000000u);
+    EXPECT_EQ(panels.Text[0], 0x0000FF00u);
+    EXPECT_EQ(panels.Text[1], 0x0000FFFFu);
     for (int s = 0; s < MaxSeries; ++s)
         for (int c = 0; c < 2; ++c) {
             SCOPED_TRACE("series " + std::to_string(s + 1) + " channel " + std::to_string(c));
@@ -237,6 +239,65 @@ TEST_F(OptionsFileTest, ValuesThatAreNoNumberTakeTheirKeysDefault) {
     EXPECT_EQ(style.PointStyle[1][0].Shape, 1);
     EXPECT_EQ(style.PointStyle[2][0].HalfWidth, 7);
 }
+
+// The live panels read whatever the file holds: a missing key takes the
+// shipped colour (green and yellow on black), and text that would take its
+// background's colour becomes black or white, whichever reads on it.
+struct PanelCase {
+    const char* Name;
+    const char* Lines; // of section "couleurs"; nullptr: the path is a folder
+    PanelColors Expected;
+};
+
+void PrintTo(const PanelCase& c, std::ostream* out) {
+    *out << c.Name;
+}
+
+class ReadablePanelsTest : public OptionsFileTest,
+                           public ::testing::WithParamInterface<PanelCase> {};
+
+TEST_P(ReadablePanelsTest, TextAndBackgroundDiffer) {
+    const PanelCase& c = GetParam();
+    const std::string path = Path("Kestrova.INI");
+    if (c.Lines)
+        WriteBytes(path, std::string("[couleurs]\r\nfond=00123456\r\n") + c.Lines);
+    else
+        ASSERT_TRUE(QDir().mkpath(QString::fromStdString(path)));
+    GraphStyle style;
+    PanelColors panels;
+    FillDistinct(style, panels, 1);
+    ReadOptions(platform::IniFile(path), style, panels);
+    for (int ch = 0; ch < 2; ++ch) {
+        SCOPED_TRACE("channel " + std::to_string(ch));
+        EXPECT_EQ(panels.Background[ch], c.Expected.Background[ch]);
+        EXPECT_EQ(panels.Text[ch], c.Expected.Text[ch]);
+        EXPECT_NE(panels.Text[ch], panels.Background[ch]);
+    }
+}
+
+constexpr TColor Black = 0x00000000;
+constexpr TColor White = 0x00FFFFFF;
+constexpr TColor Green = 0x0000FF00;
+constexpr TColor Yellow = 0x0000FFFF;
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ReadablePanelsTest,
+    ::testing::Values(PanelCase{"WithoutPanelKeys", "", {{Black, Black}, {Green, Yellow}}},
+                      PanelCase{"UnreadableFile", nullptr, {{Black, Black}, {Green, Yellow}}},
+                      PanelCase{"BackgroundOfTheShippedTextColour",
+                                "fond aff 0=0000FF00\r\nfond aff 1=0000FFFF\r\n",
+                                {{Green, Yellow}, {Black, Black}}},
+                      PanelCase{"TextOfTheShippedBackgroundColour",
+                                "texte aff 0=00000000\r\n",
+                                {{Black, Black}, {White, Yellow}}},
+                      PanelCase{"TheSameColourGiven",
+                                "fond aff 0=00808080\r\ntexte aff 0=00808080\r\n"
+                                "fond aff 1=00400000\r\ntexte aff 1=00400000\r\n",
+                                {{0x00808080, 0x00400000}, {Black, White}}},
+                      PanelCase{"ReadableColoursKept",
+                                "fond aff 0=00FFFFFF\r\ntexte aff 0=000000FF\r\n",
+                                {{White, Black}, {0x000000FF, Yellow}}}),
+    [](const ::testing::TestParamInfo<PanelCase>& info) { return std::string(info.param.Name); });
 
 // Loading opens the file once for all its keys: a long file delays the start
 // by one reading of it, not by one per key.

@@ -328,9 +328,9 @@ TEST_F(OptionsTest, OwnFileAtStartSetsStylesAndDisplayPanels) {
     EXPECT_EQ(PixelOf(Form1->PaintBox1, 1, 1), 0x00123456u);
     EXPECT_EQ(Form1->PanelY1->Color(), 0x00000000u);
     EXPECT_EQ(Form1->PanelY1->Font().Color, 0x0000FFFFu);
-    // Keys the file lacks: the defaults.
-    EXPECT_EQ(Form1->PanelY0->Color(), 0x00CCAACCu);
-    EXPECT_EQ(Form1->PanelY0->Font().Color, 0x00CCAACCu);
+    // Keys the file lacks: the defaults, the shipped colours of the panel.
+    EXPECT_EQ(Form1->PanelY0->Color(), 0x00000000u);
+    EXPECT_EQ(Form1->PanelY0->Font().Color, 0x0000FF00u);
     EXPECT_EQ(style.GridColor[0], 0x00CCAAAAu);
     EXPECT_TRUE(Messages().empty());
 
@@ -451,6 +451,64 @@ TEST_F(OptionsTest, WithoutAnyFileReinitialiserWritesTheDefaults) {
     EXPECT_EQ(FileBytes(OwnFile()), FileBytes(KESTROVA_TEST_DATA "/options_defaults.INI"));
     EXPECT_FALSE(std::filesystem::exists(FactoryFile()));
 }
+
+// The live values can be read whatever options file the program meets: the
+// panels' text and background differ on the screen, and "Réinitialiser"
+// writes readable colours into the own file.
+struct ReadablePanelsCase {
+    const char* Name;
+    const char* OwnFile; // nullptr: a folder in its place, which cannot be read
+    bool Reinitialiser;  // without a factory file
+};
+
+void PrintTo(const ReadablePanelsCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
+class ReadablePanelsTest : public OptionsTest,
+                           public ::testing::WithParamInterface<ReadablePanelsCase> {};
+
+TEST_P(ReadablePanelsTest, LiveValuesShowOnTheirBackground) {
+    const ReadablePanelsCase& c = GetParam();
+    if (c.OwnFile)
+        WriteText(OwnFile(), c.OwnFile);
+    else
+        std::filesystem::create_directory(OwnFile());
+    StartWithSensors(&sim::FixtureA, &sim::FixtureB);
+    if (c.Reinitialiser)
+        Form1->RAZparams->Click();
+    RunFor(750);
+
+    for (TPanel* panel : {Form1->PanelY0, Form1->PanelY1}) {
+        SCOPED_TRACE(panel->Caption());
+        ASSERT_NE(panel->Caption(), "");
+        const TColor text = panel->Font().Color;
+        EXPECT_NE(text, panel->Color());
+        const QImage shot = panel->grab().toImage();
+        int inked = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                inked += RgbToColor(shot.pixel(x, y)) == text;
+        EXPECT_GT(inked, 50) << "pixels of the value's colour";
+    }
+    if (c.Reinitialiser) {
+        platform::IniFile own(OwnFile().string());
+        for (const char* ch : {"0", "1"})
+            EXPECT_NE(own.ReadString("couleurs", std::string("texte aff ") + ch, "?"),
+                      own.ReadString("couleurs", std::string("fond aff ") + ch, "?"))
+                << "channel " << ch;
+    }
+    EXPECT_TRUE(Messages().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ReadablePanelsTest,
+    ::testing::Values(
+        ReadablePanelsCase{"OwnFileWithoutPanelKeys", "[couleurs]\r\nfond=00123456\r\n", false},
+        ReadablePanelsCase{"OwnFileUnreadable", nullptr, false},
+        ReadablePanelsCase{"ReinitialiserWithoutFactoryFile",
+                           "[couleurs]\r\nfond aff 0=00FF0000\r\ntexte aff 0=00FFFFFF\r\n", true}),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 } // namespace
 } // namespace wbtest

@@ -46,9 +46,11 @@ int64_t DefaultOf(Field field, int c) {
     case Field::GridColour:
         return c == 0 ? 0x00CCAAAA : 0x00CCAACC;
     case Field::CurveColour:
-    case Field::PanelBackground:
-    case Field::PanelText:
         return 0x00CCAACC;
+    case Field::PanelBackground:
+        return ShippedPanelColors.Background[c];
+    case Field::PanelText:
+        return ShippedPanelColors.Text[c];
     case Field::FillColour:
         return 0x00FFFF80;
     case Field::OutlineColour:
@@ -176,6 +178,15 @@ std::string FactoryOptionsPath(const std::string& programPath) {
     return (path.parent_path() / FactoryOptionsName).string();
 }
 
+TColor ReadableTextColour(TColor background) {
+    const uint32_t red = background & 0xFF;
+    const uint32_t green = (background >> 8) & 0xFF;
+    const uint32_t blue = (background >> 16) & 0xFF;
+    // Perceived brightness, 0 to 255 000.
+    const uint32_t brightness = 299 * red + 587 * green + 114 * blue;
+    return brightness >= 128'000 ? TColor(0x00000000) : TColor(0x00FFFFFF);
+}
+
 std::string ColourText(TColor colour) {
     return platform::IntToHex(colour, 8);
 }
@@ -238,6 +249,9 @@ void ReadOptions(const platform::IniFile& file, GraphStyle& style, PanelColors& 
             *slot.Integer = static_cast<int32_t>(fallback);
     }
     style.TimeLabelColor = 0x00000000;
+    for (int c = 0; c < ChannelCount; ++c)
+        if (panels.Text[c] == panels.Background[c])
+            panels.Text[c] = ReadableTextColour(panels.Background[c]);
 }
 
 std::vector<platform::IniValue> OptionValues(const GraphStyle& style, const PanelColors& panels) {

@@ -16,10 +16,18 @@ namespace workbench {
 
 // Background and text colour of the live display panels (channel 0, 1).
 struct PanelColors {
-    TColor Background[ChannelCount] = {0x00CCAACC, 0x00CCAACC};
-    TColor Text[ChannelCount] = {0x00CCAACC, 0x00CCAACC};
+    TColor Background[ChannelCount] = {0x00000000, 0x00000000};
+    TColor Text[ChannelCount] = {0x0000FF00, 0x0000FFFF};
     friend bool operator==(const PanelColors&, const PanelColors&) = default;
 };
+
+// The colours the program ships with (green and yellow on black), which are
+// also those of a missing key: the live values are readable whatever the
+// file holds.
+inline constexpr PanelColors ShippedPanelColors{};
+
+// Black or white, whichever reads on background.
+TColor ReadableTextColour(TColor background);
 
 // The name of the factory file, beside the program.
 constexpr const char* FactoryOptionsName = "original.INI";
@@ -41,8 +49,9 @@ bool ParseOptionInteger(const std::string& text, int32_t& value);
 // Reads every key of file (the file read once) into style and panels: a
 // missing file, section or key, or a value that is not a number of its
 // encoding, gives the key's default. Values are taken without any range
-// check. TimeLabelColor becomes black; GridOn and the display switches are
-// left as they are.
+// check, but a live panel whose text would take its background's colour gets
+// a text that reads on it. TimeLabelColor becomes black; GridOn and the
+// display switches are left as they are.
 void ReadOptions(const platform::IniFile& file, GraphStyle& style, PanelColors& panels);
 
 // Every key with its value text, in the order in which saving writes them.
