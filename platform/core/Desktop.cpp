@@ -113,14 +113,15 @@ void SystemDesktop::DisableScreenSaver() {
     StartDetached({"xset", "s", "off", "-dpms"}, true);
 }
 
+// xdg-open without a viewer or browser for the type fails within a moment.
+constexpr int ViewerCheckMs = 1000;
+
 bool SystemDesktop::OpenDocument(const std::string& path) {
-    // xdg-open without a viewer for the type fails within a moment.
-    constexpr int ViewerCheckMs = 1000;
     return StartDetached({"xdg-open", path}, false, ViewerCheckMs);
 }
 
 bool SystemDesktop::OpenWebPage(const std::string& url) {
-    return StartDetached({"xdg-open", url}, false);
+    return StartDetached({"xdg-open", url}, false, ViewerCheckMs);
 }
 
 DesktopService& Desktop() {
@@ -207,6 +208,15 @@ bool ShowHelp(const std::string& programPath) {
 
 bool OpenWebPage(const std::string& url) {
     return Desktop().OpenWebPage(url);
+}
+
+bool ShowWebPage(const std::string& url) {
+    if (OpenWebPage(url))
+        return true;
+    MessageDlg("Aucun navigateur web n'a pu afficher la page :\r\n" + url +
+                   "\r\nRecopiez cette adresse dans un navigateur web.",
+               MsgType::Warning, MbOk, "A propos");
+    return false;
 }
 
 std::string ProgramFilePath() {

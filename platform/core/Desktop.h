@@ -21,7 +21,8 @@ public:
     // waiting for the viewer. false when no viewer could be started (the
     // desktop's opener is missing, or fails within a second).
     virtual bool OpenDocument(const std::string& path) = 0;
-    // Opens url in the default browser, without waiting for it.
+    // Opens url in the default browser, without waiting for it. false when
+    // no browser could be started (as OpenDocument).
     virtual bool OpenWebPage(const std::string& url) = 0;
 };
 
@@ -83,6 +84,10 @@ HelpOutcome OpenHelpFile(const std::string& programPath = {});
 // nothing. true when the viewer was started.
 bool ShowHelp(const std::string& programPath = {});
 bool OpenWebPage(const std::string& url);
+// The about box's link: opens url in the default browser; when no browser
+// starts, says so in a French box (caption "A propos") with the address to
+// type. true when the browser was started.
+bool ShowWebPage(const std::string& url);
 
 // The running program's full path (/proc/self/exe), empty if unknown.
 std::string ProgramFilePath();

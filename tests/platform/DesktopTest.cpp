@@ -215,8 +215,9 @@ TEST_F(SystemPrograms, MissingProgramsOrDisplayFailQuietly) {
     EXPECT_EQ(NextCall(), "xdg-open /tmp/x.html");
 }
 
-// The desktop's opener that finds no viewer for the type fails at once; one
-// whose viewer runs on (the opener waits for it) counts as started.
+// The desktop's opener that finds no viewer (or browser) for the type fails
+// at once; one whose viewer runs on (the opener waits for it) counts as
+// started.
 TEST_F(SystemPrograms, AnOpenerThatFailsMeansNoViewer) {
     testfiles::ScopedEnv path("PATH", Dir.Path + ":/usr/bin:/bin");
     platform::SystemDesktop desktop;
@@ -231,6 +232,7 @@ TEST_F(SystemPrograms, AnOpenerThatFailsMeansNoViewer) {
     for (const auto& c : cases) {
         testfiles::WriteBytes(Dir.File("xdg-open"), c.Script);
         EXPECT_EQ(desktop.OpenDocument("/tmp/x.html"), c.Started) << c.Script;
+        EXPECT_EQ(desktop.OpenWebPage("https://example.org/"), c.Started) << c.Script;
     }
 }
 

@@ -397,6 +397,8 @@ TEST_F(WorkbenchTest, HelpAndAboutBox) {
     ASSERT_EQ(Messages().size(), 1u);
     EXPECT_EQ(Messages()[0].Caption, "Aide");
 
+    // The about box's link: the page in the browser, or, when no browser
+    // starts, a French box with the address instead of nothing.
     std::string shown;
     TForm::SetModalDriver([&](TForm& form) {
         shown = form.Caption();
@@ -405,10 +407,23 @@ TEST_F(WorkbenchTest, HelpAndAboutBox) {
         about->Label3Click();
         about->OKButton->Click();
     });
+    Desktop.StartResult = true;
     Form1->ActionApropos->Execute();
     EXPECT_EQ(shown, "A propos");
     ASSERT_EQ(Desktop.Count(platform::RecordingDesktop::Call::Kind::OpenWebPage), 1);
     EXPECT_EQ(Desktop.Calls().back().Target, AboutBox->Texts().LinkUrl);
+    EXPECT_EQ(Messages().size(), 1u);
+
+    Desktop.StartResult = false;
+    Guard.Dialogs.Answer(platform::ModalResult::Ok, "Aucun navigateur web n'a pu afficher");
+    Form1->ActionApropos->Execute();
+    EXPECT_EQ(Desktop.Count(platform::RecordingDesktop::Call::Kind::OpenWebPage), 2);
+    ASSERT_EQ(Messages().size(), 2u);
+    EXPECT_EQ(Messages()[1].Text, "Aucun navigateur web n'a pu afficher la page :\r\n" +
+                                      AboutBox->Texts().LinkUrl +
+                                      "\r\nRecopiez cette adresse dans un navigateur web.");
+    EXPECT_EQ(Messages()[1].Caption, "A propos");
+    EXPECT_EQ(Messages()[1].Type, platform::MsgType::Warning);
 }
 
 TEST_F(WorkbenchTest, AboutBoxTakesAnotherProgramsTexts) {

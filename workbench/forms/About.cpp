@@ -96,7 +96,7 @@ void TAboutBox::SetTexts(const AboutTexts& texts) {
 }
 
 void TAboutBox::Label3Click() {
-    platform::OpenWebPage(Current.LinkUrl);
+    platform::ShowWebPage(Current.LinkUrl);
 }
 
 TAboutBox::~TAboutBox() {
