@@ -671,6 +671,35 @@ INSTANTIATE_TEST_SUITE_P(Exchanges, ScopeUnplugged,
                                            UnplugCase{"block", 60'000}),
                          [](const auto& info) { return info.index == 0 ? "Presence" : "Block"; });
 
+// The loop met the silence and said so; a tick of the presence watch that
+// comes in the same run (one already due, with or without a detection the
+// loop asked for) meets the silence again and says nothing more.
+class ScopeSilenceMetTwice : public ScopeTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ScopeSilenceMetTwice, IsToldOnce) {
+    const bool detectionDue = GetParam();
+    PlugSines();
+    Create();
+    Guard.Dialogs.Answer(platform::ModalResult::Ok, InterfaceSilentText);
+    Sweep(1000, [&](int n) {
+        if (n == 2 && detectionDue)
+            Rig.Unplug(1); // the next sweep sees it and asks the watch for a detection
+        if (n == 3)
+            Rig.Faults().DeviceGone(Rig.NowUs());
+    });
+    EXPECT_FALSE(Form->Acquiring);
+    ASSERT_EQ(MessageTexts(), std::vector<std::string>{InterfaceSilentText});
+
+    Form->TimerTimer();
+    EXPECT_EQ(MessageTexts().size(), 1u);
+    EXPECT_TRUE(Form->InterfaceLost());
+    EXPECT_FALSE(Form->Timer->Enabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(Watch, ScopeSilenceMetTwice, ::testing::Bool(), [](const auto& info) {
+    return std::string(info.param ? "WithADetectionDue" : "PresenceQueries");
+});
+
 // A channel whose presence query keeps failing during the sweeps: told once,
 // the loop and the watch see the channel go, the sweeps go on with the other.
 TEST_F(ScopeTest, FailingChannelInTheSweepsIsToldOnce) {

@@ -17,6 +17,7 @@ namespace {
 using platform::ModalResult;
 
 constexpr const char* NoSensor = "Aucun capteur n'est branché";
+constexpr const char* SaveQuestion = "Voulez-vous enregistrer les mesures\ravant de les effacer";
 
 std::vector<std::string> Items(const TRadioGroup& group) {
     return group.Items.Items();
@@ -402,6 +403,17 @@ std::vector<std::string> Texts(const std::vector<platform::MessageRequest>& boxe
     return texts;
 }
 
+// The live display stopped for good: no tick, empty panels, and nothing sent
+// to the interface for 5 s.
+void ExpectLiveStoppedForGood(sim::SimRig& rig) {
+    EXPECT_FALSE(Form1->Timer->Enabled());
+    EXPECT_EQ(Form1->PanelY0->Caption(), "");
+    EXPECT_EQ(Form1->PanelY1->Caption(), "");
+    const int64_t since = rig.NowUs();
+    RunFor(5000);
+    EXPECT_TRUE(Frames(rig, since).empty());
+}
+
 // How an interface can stop answering while the workbench is idle.
 struct GoneCase {
     const char* Name;
@@ -425,12 +437,7 @@ TEST_P(SilentInterfaceTest, LiveTickSaysSoOnceAndStopsAsking) {
     RunFor(20'000);
     ASSERT_EQ(Texts(Messages()), std::vector<std::string>{workbench::InterfaceSilentText});
     EXPECT_EQ(Messages()[0].Type, platform::MsgType::Warning);
-    EXPECT_FALSE(Form1->Timer->Enabled());
-    EXPECT_EQ(Form1->PanelY0->Caption(), "");
-    EXPECT_EQ(Form1->PanelY1->Caption(), "");
-    const int64_t since = Rig.NowUs();
-    RunFor(5000);
-    EXPECT_TRUE(Frames(Rig, since).empty());
+    ExpectLiveStoppedForGood(Rig);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -440,6 +447,69 @@ INSTANTIATE_TEST_SUITE_P(
         GoneCase{"Mute", [](sim::SimRig& rig) { rig.Faults().NoAnswer(sim::Command::Any); }},
         GoneCase{"WrongStatus",
                  [](sim::SimRig& rig) { rig.Faults().GarbageStatus(0x00, sim::Command::Any); }}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+// The interface stops answering during a sensor detection: right as the
+// detection starts (no sensor found), or once it found channel 0's sensor.
+// The detection is started by the live tick seeing another sensor, or by
+// "Enregistrer".
+struct DetectionSilenceCase {
+    const char* Name;
+    std::vector<std::string> ItemsWhenGone; // "Voie"'s items at that moment
+    bool FromEnregistrer;
+};
+
+void PrintTo(const DetectionSilenceCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
+class DetectionSilenceTest : public WorkbenchTest,
+                             public ::testing::WithParamInterface<DetectionSilenceCase> {};
+
+TEST_P(DetectionSilenceTest, IsToldOnceAndTheLiveTickStops) {
+    const DetectionSilenceCase& c = GetParam();
+    StartWithSensors(&sim::FixtureA, &sim::FixtureB);
+    RunFor(750);
+    ASSERT_NE(Form1->PanelY0->Caption(), "");
+
+    // The detection rebuilds "Voie" as it identifies the sensors: the
+    // interface goes when the list holds the case's items.
+    TStrings& items = Form1->RGVoie->Items;
+    const std::function<void()> rebuild = items.OnChange;
+    bool gone = false;
+    items.OnChange = [&] {
+        rebuild();
+        if (!gone && items.Items() == c.ItemsWhenGone) {
+            gone = true;
+            Rig.Faults().DeviceGone(Rig.NowUs());
+        }
+    };
+    if (c.FromEnregistrer) {
+        Guard.Dialogs.Answer(ModalResult::No, SaveQuestion)
+            .Answer(ModalResult::Ok, workbench::InterfaceSilentText);
+        Form1->ActionRAZExecute();
+    } else {
+        Guard.Dialogs.Answer(ModalResult::Ok, workbench::InterfaceSilentText);
+        Rig.Replace(0, sim::FixtureB); // another sensor: the tick runs the detection
+        RunFor(750);
+    }
+    items.OnChange = rebuild;
+    ASSERT_TRUE(gone);
+
+    std::vector<std::string> expected{workbench::InterfaceSilentText};
+    if (c.FromEnregistrer)
+        expected.insert(expected.begin(), SaveQuestion);
+    EXPECT_EQ(Texts(Messages()), expected);
+    ExpectLiveStoppedForGood(Rig);
+    EXPECT_EQ(Messages().size(), expected.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moments, DetectionSilenceTest,
+    ::testing::Values(DetectionSilenceCase{"TickNoSensorFound", {}, false},
+                      DetectionSilenceCase{"TickAfterChannel0", {"Y1"}, false},
+                      DetectionSilenceCase{"EnregistrerNoSensorFound", {}, true},
+                      DetectionSilenceCase{"EnregistrerAfterChannel0", {"Y1"}, true}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 // A channel whose presence query keeps failing is told once while the other

@@ -4,6 +4,8 @@
 
 #include "model/MeasurementFile.h"
 
+#include <QToolButton>
+
 using namespace kvel1;
 
 namespace wbtest {
@@ -104,6 +106,39 @@ TEST_F(FileWindowTest, SaveThenLoadRoundTrip) {
     Guard.Dialogs.Answer(ModalResult::Yes, SaveQuestion).AnswerSave(again.string());
     EXPECT_TRUE(Form1->ActionRAZExecute());
     EXPECT_EQ(FileBytes(again), before);
+}
+
+// "Lire" hides the live panels; "Enregistrer" leaves them hidden: the
+// buttons say so ("Afficheurs" not pressed, "..géants" unavailable) until
+// "Afficheurs" shows them again.
+TEST_F(FileWindowTest, DisplayButtonsFollowThePanelsAfterLireAndEnregistrer) {
+    QToolButton* afficheurs = Form1->ActionToolBar1->ButtonFor(Form1->ActionAfficheurs);
+    QToolButton* geants = Form1->ActionToolBar1->ButtonFor(Form1->ActionAffGeants);
+    ASSERT_NE(afficheurs, nullptr);
+    ASSERT_NE(geants, nullptr);
+    auto expectPanels = [&](bool shown, bool afficheursEnabled, const char* when) {
+        SCOPED_TRACE(when);
+        EXPECT_EQ(Form1->PanelAfficheurs->Visible(), shown);
+        EXPECT_EQ(Form1->ActionAfficheurs->Checked(), shown);
+        EXPECT_EQ(afficheurs->isChecked(), shown);
+        EXPECT_EQ(afficheurs->isEnabled(), afficheursEnabled);
+        EXPECT_EQ(Form1->ActionAffGeants->Enabled(), shown);
+        EXPECT_EQ(geants->isEnabled(), shown);
+    };
+    expectPanels(true, true, "at the start");
+
+    Guard.Dialogs.AnswerOpen(WriteRecord("lu.mrs", SampleRecord(1)).string());
+    Form1->ActionLireExecute();
+    expectPanels(false, false, "after Lire");
+
+    Guard.Dialogs.Answer(ModalResult::No, SaveQuestion);
+    ASSERT_TRUE(Form1->ActionRAZExecute());
+    expectPanels(false, true, "after Enregistrer");
+
+    afficheurs->click();
+    expectPanels(true, true, "shown again");
+    RunFor(750);
+    EXPECT_NE(Form1->PanelY0->Caption(), "");
 }
 
 TEST_F(FileWindowTest, SaveAnsweredNoClearsAndCancelledDialogKeeps) {

@@ -5,6 +5,7 @@
 #include "ProgramArguments.h"
 #include "core/Dialogs.h"
 #include "model/MeasurementFile.h"
+#include "tampon.h"
 
 #include <filesystem>
 
@@ -84,9 +85,14 @@ bool TForm1::ActionRAZExecute() {
 
     if (InterfaceOpen) {
         ActionAfficheurs->SetEnabled(true);
-        ActionAffGeants->SetEnabled(true);
+        // "..géants" acts on shown panels only; after "Lire" they stay
+        // hidden until "Afficheurs" shows them.
+        ActionAffGeants->SetEnabled(PanelAfficheurs->Visible());
         DetectSensors();
-        Timer->SetEnabled(true);
+        // An interface that stopped answering during the detection was told
+        // there once; the live tick would only fail again.
+        if (!tampon::InterfaceSilent())
+            Timer->SetEnabled(true);
         RGVoie->SetVisible(true);
     }
 
@@ -153,6 +159,7 @@ void TForm1::LeaveLiveDisplay() {
     ActionAffGeants->SetEnabled(false);
     if (PanelAfficheurs->Visible()) {
         PanelAfficheurs->SetVisible(false);
+        ActionAfficheurs->SetChecked(false);
         LayOut();
     }
 }

@@ -81,16 +81,17 @@ void TForm1::DetectSensors() {
                 RGVoie->Items.Add("man.");
             }
             Timer->SetEnabled(true);
-        } else {
-            if (InterfaceSilent()) {
-                // Asking for a sensor would only repeat the failure: the user
-                // is told once, and the live tick stays off.
-                ConnectGivenUp = true;
-                Timer->SetEnabled(false);
-                platform::MessageDlg(workbench::InterfaceSilentText, platform::MsgType::Warning,
-                                     platform::MbOk);
-                break;
-            }
+        }
+        if (InterfaceSilent()) {
+            // The interface stopped answering during the identification,
+            // whatever was found before: asking for a sensor or ticking would
+            // only repeat the failure. The user is told once here, and the
+            // live tick stays off.
+            ConnectGivenUp = true;
+            StopLiveOnSilence(true);
+            break;
+        }
+        if (!onChannel0 && !onChannel1) {
             const platform::ModalResult answer =
                 platform::MessageDlg(NoSensorQuestion, platform::MsgType::Warning,
                                      platform::MbOk | platform::MbCancel, "Attention");
@@ -139,7 +140,7 @@ void TForm1::TimerTimer() {
     if (changed) {
         DetectSensors();
         if (InterfaceSilent()) {
-            StopLiveOnSilence(false); // the detection has told it
+            StopLiveOnSilence(false); // the detection has told it, found or not
             return;
         }
         if (!SensorOnChannel[0] && !SensorOnChannel[1]) {
