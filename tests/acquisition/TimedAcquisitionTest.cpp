@@ -5,6 +5,7 @@
 #include "AcquisitionFixture.h"
 
 #include "TimedData.h"
+#include "graph/Graph.h"
 
 #include <cmath>
 
@@ -759,6 +760,63 @@ TEST_F(TimedTest, EscapeEndsTheSeriesAsFinDoes) {
     EXPECT_EQ(MeasurementRecord.PointCount[0], 3);
     EXPECT_TRUE(Messages().empty());
 }
+
+// ------------------------------------------------------- the graph resized
+
+// What changes the graph's size during a series, and in which mode.
+struct ResizeCase {
+    const char* Name;
+    const char* Mode;
+    std::function<void()> Resize;
+};
+void PrintTo(const ResizeCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+class ResizeTest : public TimedTest, public ::testing::WithParamInterface<ResizeCase> {};
+
+// At "5 s" the next point is seconds away: the graph at its new size is
+// drawn from the record at once, with the scale and labels of that size, and
+// not cut out of the old one.
+TEST_P(ResizeTest, GraphIsDrawnAgainAtTheNewSizeAtOnce) {
+    const ResizeCase& c = GetParam();
+    StartWithSensors(&sim::FixtureA, &sim::FixtureB);
+    Rig.SetGenerator(0, sim::Generator::Sine(600, 200, 0.05));
+    Rig.SetGenerator(1, sim::Generator::Sine(400, 200, 0.05));
+    Prepare(c.Mode, 15, true); // "5 s"
+    ASSERT_EQ(workbench::TimeBaseMs[15], 5000);
+    ASSERT_TRUE(Run(Form1->ActionNouvelleMesure));
+    RunFor(10'100); // points at 0, 5 and 10 s (two-channel: at 5 and 10 s)
+    ASSERT_GE(MeasurementRecord.PointCount[0], 2);
+    const int points = MeasurementRecord.PointCount[0];
+    const QSize before = Form1->PaintBox1->Surface().size();
+
+    c.Resize();
+    ProcessMessages();
+    ASSERT_EQ(MeasurementRecord.PointCount[0], points) << "no tick came in between";
+    ASSERT_NE(Form1->PaintBox1->Surface().size(), before);
+
+    const int m = Form1->GraphMargin;
+    const int w = Form1->PaintBox1->Width() - 2 * m;
+    const int h = Form1->PaintBox1->Height() - 2 * m;
+    TBitmap expected(w, h);
+    workbench::GraphState state = Form1->Graph;
+    workbench::DrawGraph(expected.Canvas(), 0, 0, w, h, state, Form1->Style, MeasurementRecord);
+    const QImage shown = Form1->PaintBox1->Surface().copy(m, m, w, h);
+    EXPECT_TRUE(shown.convertToFormat(QImage::Format_RGB32) ==
+                expected.Image().convertToFormat(QImage::Format_RGB32))
+        << "the graph as the record draws it at " << w << " x " << h;
+    Run(Form1->ActionFinMesures);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, ResizeTest,
+    ::testing::Values(
+        ResizeCase{"TableauOneChannel", "Y1", [] { Form1->ActionTable->Execute(); }},
+        ResizeCase{"GeantsOneChannel", "Y1", [] { Form1->ActionAffGeants->Execute(); }},
+        ResizeCase{"AfficheursTwoChannels", "YY", [] { Form1->ActionAfficheurs->Execute(); }},
+        ResizeCase{"WindowTwoChannels", "YY",
+                   [] { Form1->SetBounds(Form1->Left(), Form1->Top(), 900, 700); }}),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 } // namespace
 } // namespace acqtest

@@ -4,6 +4,7 @@
 #include "WindowRules.h"
 #include "colorAff.h"
 #include "core/Dialogs.h"
+#include "graph/Graph.h"
 #include "gui/Canvas.h"
 #include "model/Acquisition.h"
 #include "tampon.h"
@@ -210,7 +211,24 @@ void TForm1::FormResize() {
     PaintHeight = static_cast<uint16_t>(PaintBox1->Height());
     Graph.PlotWidth = PaintWidth - 2 * GraphMargin;
     Graph.PlotHeight = PaintHeight - 2 * GraphMargin;
-    GraphBitmap->SetSize(std::max(Graph.PlotWidth, 1), std::max(Graph.PlotHeight, 1));
+    const int width = std::max(Graph.PlotWidth, 1);
+    const int height = std::max(Graph.PlotHeight, 1);
+    const bool resized = width != GraphBitmap->Width() || height != GraphBitmap->Height();
+    GraphBitmap->SetSize(width, height);
+    // A timed series draws its bitmap only at its ticks, which may be a
+    // minute apart: at a new size the graph is drawn again from the record
+    // at once (scale and labels of the new size), not cut from the old one.
+    // The block loops draw theirs again at every block.
+    if (resized &&
+        (AcqState == workbench::AcqOneChannelTimed || AcqState == workbench::AcqTwoChannelTimed)) {
+        SyncGraphState();
+        // Before its first point the series shows its empty frame, as at its start.
+        TCanvas& canvas = GraphBitmap->Canvas();
+        if (SampleIndex == 0)
+            workbench::DrawFrame(canvas, 0, 0, width, height, Graph, Style, MeasurementRecord);
+        else
+            workbench::DrawGraph(canvas, 0, 0, width, height, Graph, Style, MeasurementRecord);
+    }
     PaintBox1->Invalidate();
 }
 
