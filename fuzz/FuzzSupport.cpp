@@ -17,6 +17,14 @@ void EnsureApplication() {
     if (application)
         return;
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The toolkit's runtime, settings and cache folders in the scratch
+    // folder: nothing written into the home folder or a fixed name in /tmp.
+    for (const char* name : {"XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"}) {
+        const std::filesystem::path folder = ScratchFolder() / name;
+        std::filesystem::create_directory(folder);
+        std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+        qputenv(name, QByteArray(folder.c_str()));
+    }
     static int argc = 1;
     static char name[] = "fuzz";
     static char* argv[] = {name, nullptr};

@@ -7,10 +7,13 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -251,6 +254,21 @@ TEST(QtDialogsTest, TheToolkitsOwnDialogsSpeakFrench) {
     std::sort(texts.begin(), texts.end());
     EXPECT_EQ(texts, (std::vector<std::string>{"&Enregistrer", "&Nom de fichier :", "Annuler",
                                                "Fichiers de type :", "Voir dans :"}));
+}
+
+// The file dialog keeps its history in the user's settings: in the tests,
+// those of the test program's own temporary folder, never the real home's.
+TEST(QtDialogsTest, TheFileDialogsHistoryStaysInTheTestsOwnFolder) {
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    ASSERT_TRUE(config.startsWith(QDir::tempPath() + QStringLiteral("/kestrova-gui-test-")))
+        << config.toStdString();
+    {
+        QFileDialog dialog(nullptr, "Ouvrir");
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+    }
+    EXPECT_TRUE(QFile::exists(config + QStringLiteral("/QtProject.conf")));
+    EXPECT_TRUE(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)
+                    .startsWith(QDir::tempPath() + QStringLiteral("/kestrova-gui-test-")));
 }
 
 } // namespace

@@ -214,9 +214,9 @@ TEST(PictureFiles, InstallPutsTheDataFilesBesideThePrograms) {
     ASSERT_TRUE(prefix.isValid());
     const QString failure =
         RunProcess(QStringLiteral(CMAKE_COMMAND_PATH),
-                   {QStringLiteral("--install"), QStringLiteral(KESTROVA_BUILD_DIR),
-                    QStringLiteral("--component"), QStringLiteral("pictures"),
-                    QStringLiteral("--prefix"), prefix.path()});
+                   {QStringLiteral("-DCMAKE_INSTALL_COMPONENT=pictures"),
+                    QStringLiteral("-DCMAKE_INSTALL_PREFIX=") + prefix.path(), QStringLiteral("-P"),
+                    QStringLiteral(PICTURES_INSTALL_SCRIPT)});
     ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
 
     const QDir bin(prefix.filePath(QStringLiteral("bin")));
