@@ -208,6 +208,17 @@ TEST_F(GraphCursorsTest, TwoCtrlClicksOnASineShowThePeriod) {
     const int th = Form1->GraphBitmap->Canvas().TextHeight("T");
     EXPECT_GT(BlackInBox(x1 + 1, mb + 8, x2, mb + 8 + th), 20);
     EXPECT_GT(BlackInBox(x1 + 1, mb + 8 + th, x2, mb + 8 + 2 * th), 20);
+    // T's ink (below the arrow heads) stands as far from one cursor as from
+    // the other.
+    int left = x2, right = x1;
+    for (int x = x1 + 1; x < x2; ++x)
+        if (BlackInColumn(x, mb + 10, mb + 8 + th) > 0) {
+            left = std::min(left, x);
+            right = std::max(right, x);
+        }
+    ASSERT_LT(left, right);
+    EXPECT_NEAR(left - x1, x2 - right, 3) << left << ".." << right;
+    EXPECT_GT(x2 - x1, 2 * (right - left)); // the text does not fill the span
 
     // A third Ctrl-click changes nothing.
     const int x3 = X(400);

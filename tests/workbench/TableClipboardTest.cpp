@@ -61,10 +61,14 @@ protected:
         return rows;
     }
 
+    // The copy goes through the hidden memo, which keeps the text after it.
     std::string CopyTable() {
         Guard.Dialogs.Answer(ModalResult::Ok, TableNotice);
         Form1->ActionCopierTableau->Execute();
-        return Clipboard()->AsText();
+        const std::string copied = Clipboard()->AsText();
+        EXPECT_EQ(Form1->Memo1->Text(), copied);
+        EXPECT_FALSE(Form1->Memo1->isVisible());
+        return copied;
     }
 };
 
