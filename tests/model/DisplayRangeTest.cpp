@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <ostream>
 
 using namespace workbench;
 
@@ -92,6 +93,44 @@ TEST_F(DisplayRangeTest, XYModeKeepsTheTopAboveZeroAndTheBottomAtOrBelowZero) {
     Click(RangeMove::LowerTop, false);
     EXPECT_EQ(Top(), static_cast<float>(double(0.3f) - 0.5));
 }
+
+// "Top down" in the XY modes, one click from a given range.
+struct XYTopDownCase {
+    const char* Name;
+    float SensorBottom, SensorTop, Bottom, Top;
+    float Expected; // the top after the click; the bottom never moves
+};
+
+void PrintTo(const XYTopDownCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
+class XYTopDownTest : public DisplayRangeTest,
+                      public ::testing::WithParamInterface<XYTopDownCase> {};
+
+TEST_P(XYTopDownTest, OneClick) {
+    const XYTopDownCase& c = GetParam();
+    Set(c.SensorBottom, c.SensorTop, c.Bottom, c.Top);
+    EXPECT_TRUE(Click(RangeMove::LowerTop, true));
+    EXPECT_EQ(Top(), c.Expected);
+    EXPECT_EQ(Bottom(), c.Bottom);
+}
+
+// Sensor -10..10: step 0.5; sensor 20..100: step 1.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, XYTopDownTest,
+    ::testing::Values(XYTopDownCase{"WholeSteps", -10, 10, -10, 2.0f, 1.5f},
+                      XYTopDownCase{"NotAWholeNumberOfSteps", -10, 10, -10, 0.7f,
+                                    static_cast<float>(double(0.7f) - 0.5)},
+                      XYTopDownCase{"AcrossZeroToOneStep", -10, 10, -10, 0.3f, 0.5f},
+                      XYTopDownCase{"OneStepStays", -10, 10, -10, 0.5f, 0.5f},
+                      XYTopDownCase{"AtZeroStays", -10, 10, -10, 0.0f, 0.0f},
+                      XYTopDownCase{"WithinAStepOfTheBottomStays", 20, 100, 20, 20.5f, 20.5f},
+                      XYTopDownCase{"OneStepAboveTheBottomStays", 20, 100, 20, 21.0f, 21.0f},
+                      // The step above zero would lie above the bottom: an inverted range
+                      // is left as it is all the same.
+                      XYTopDownCase{"InvertedLeftAlone", -10, 10, 0.3f, 0.2f, 0.2f}),
+    [](const ::testing::TestParamInfo<XYTopDownCase>& info) { return info.param.Name; });
 
 TEST_F(DisplayRangeTest, NoClickEmptiesOrInvertsARange) {
     // A sensor wholly above zero shown on an XY graph: the top comes down to

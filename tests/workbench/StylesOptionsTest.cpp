@@ -277,16 +277,39 @@ TEST_F(StylesTest, RangeButtonsNarrowAndWidenTheSelectedSeriesRange) {
     EXPECT_EQ(PixelOf(Form1->PaintBox1, 1, 1), back);
 }
 
-TEST_F(StylesTest, RangeButtonsInXYKeepZeroInsideTheRange) {
-    Form1->RGVoie->SetItemIndex(3); // "XY"
-    ASSERT_EQ(Form1->AcqMode, 3);
+// The two modes that draw one channel against the other.
+struct XYModeCase {
+    const char* Name;
+    const char* Item; // in "RGVoie"
+    int Mode;
+};
+
+void PrintTo(const XYModeCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
+class RangeButtonsXYTest : public StylesTest, public ::testing::WithParamInterface<XYModeCase> {};
+
+TEST_P(RangeButtonsXYTest, KeepZeroInsideTheRange) {
+    Form1->RGVoie->SetItemIndex(Form1->RGVoie->Items.IndexOf(GetParam().Item));
+    ASSERT_EQ(Form1->AcqMode, GetParam().Mode);
+    // Top down across zero: the top stays one step above it.
     MeasurementRecord.DisplayMax[0][0] = 0.3f;
+    Form1->SBmax0->ClickDown();
+    EXPECT_EQ(MeasurementRecord.DisplayMax[0][0], 0.5f);
     Form1->SBmax0->ClickDown();
     EXPECT_EQ(MeasurementRecord.DisplayMax[0][0], 0.5f);
     for (int i = 0; i < 30; ++i)
         Form1->SBmin1->ClickUp();
     EXPECT_EQ(MeasurementRecord.DisplayMin[0][1], 0.0f);
 }
+
+INSTANTIATE_TEST_SUITE_P(Modes, RangeButtonsXYTest,
+                         ::testing::Values(XYModeCase{"XY", "XY", 3},
+                                           XYModeCase{"Manual", "man.", 4}),
+                         [](const ::testing::TestParamInfo<XYModeCase>& info) {
+                             return std::string(info.param.Name);
+                         });
 
 // ---------------------------------------------------------- options files
 
