@@ -7,6 +7,7 @@
 #include <QPrinterInfo>
 
 #include <stdexcept>
+#include <utility>
 
 namespace vcl {
 
@@ -132,6 +133,8 @@ void TPrinter::Abort() {
 }
 
 TCanvas* TPrinter::Canvas() {
+    if (PrintingNow && !CanvasFailure.empty())
+        throw std::runtime_error(std::exchange(CanvasFailure, {}));
     return PageCanvas.get();
 }
 QPainter* TPrinter::Painter() const {

@@ -50,6 +50,10 @@ public:
     int PageNumber() const { return Page; }
     // The canvas of the current page (between BeginDoc and EndDoc).
     TCanvas* Canvas();
+    // For tests: the next Canvas() of a started document throws
+    // std::runtime_error(text), as a printer failing in the middle of a
+    // document reports it.
+    void FailNextCanvas(const std::string& text) { CanvasFailure = text; }
     QPainter* Painter() const;
 
     QPrinter& QtPrinter();
@@ -60,6 +64,7 @@ private:
     std::unique_ptr<TCanvas> PageCanvas;
     bool PrintingNow = false;
     int Page = 0;
+    std::string CanvasFailure;
 };
 
 TPrinter* Printer();

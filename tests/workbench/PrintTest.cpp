@@ -68,6 +68,7 @@ protected:
     }
 
     void TearDown() override {
+        Printer()->FailNextCanvas({});
         Printer()->SetOutputFile({});
         Printer()->QtPrinter().setResolution(PrinterDpi);
         WorkbenchTest::TearDown();
@@ -260,6 +261,7 @@ TEST_F(PrintTest, PrintSettingsHoldUntilTheNoticeThenTheScreenIsAsBefore) {
 
 TEST_F(PrintTest, ACancelledDialogPrintsNothingAndChangesNothing) {
     const std::vector<char> record = RecordBytes();
+    PrinterIndex = 3; // chosen for an earlier print
     const int32_t printer = PrinterIndex;
     const QImage before = Form1->PaintBox1->Surface().copy();
     Guard.Dialogs.AnswerPrint(false);
@@ -274,18 +276,42 @@ TEST_F(PrintTest, ACancelledDialogPrintsNothingAndChangesNothing) {
     EXPECT_TRUE(Form1->PaintBox1->Surface() == before);
 }
 
-// A printer that cannot start the document: the failure is reported once by
-// the standard error box, no notice, the screen's settings are back.
-TEST_F(PrintTest, AFailedPrintIsReportedOnceAndRestoresTheScreen) {
+// The printer chosen in the dialog (here, with no printer list, the
+// default one) replaces an earlier choice and is the one the next print
+// starts from.
+TEST_F(PrintTest, ThePrinterChosenInTheDialogIsKeptForTheNextPrint) {
+    PrinterIndex = 3; // chosen for an earlier print
+    PrintFromMenu(3);
+    EXPECT_EQ(PrinterIndex, Printer()->PrinterIndex());
+    EXPECT_EQ(PrinterIndex, -1);
+}
+
+// How a print fails: the printer cannot start the document, or fails in the
+// middle of it.
+struct PrintFailureCase {
+    const char* Name;
+    void (*Arrange)(const QTemporaryDir& folder);
+    const char* Shown; // in the error box
+};
+
+void PrintTo(const PrintFailureCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
+class FailedPrintTest : public PrintTest, public ::testing::WithParamInterface<PrintFailureCase> {};
+
+// The failure is reported once by the standard error box, no notice; the
+// document is ended (the next print starts), the screen's settings are back.
+TEST_P(FailedPrintTest, IsReportedOnceAndRestoresTheScreen) {
     const int32_t screenLineScale = Form1->Graph.LineScale;
     const int32_t plotWidth = Form1->Graph.PlotWidth;
-    Printer()->SetOutputFile(Folder.path().toStdString()); // a folder: no file can be made
+    GetParam().Arrange(Folder);
     Guard.Dialogs.AnswerPrint(true);
     Guard.Dialogs.Answer(platform::ModalResult::Ok);
     SafeCall([] { Form1->Impression1->Items(4)->Click(); });
     ASSERT_EQ(Messages().size(), 1u);
     EXPECT_EQ(Messages()[0].Type, platform::MsgType::Error);
-    EXPECT_EQ(Messages()[0].Text.find("Impression terminée"), std::string::npos);
+    EXPECT_NE(Messages()[0].Text.find(GetParam().Shown), std::string::npos) << Messages()[0].Text;
     EXPECT_FALSE(Printer()->Printing());
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     EXPECT_EQ(Form1->Style.BackgroundColor, ScreenBackground);
@@ -294,10 +320,28 @@ TEST_F(PrintTest, AFailedPrintIsReportedOnceAndRestoresTheScreen) {
     EXPECT_EQ(Form1->Graph.PlotWidth, plotWidth);
 
     // The next print works.
+    Guard.Dialogs.Clear();
+    std::filesystem::remove(Pdf);
     Printer()->SetOutputFile(Pdf.string());
     PrintFromMenu(0);
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages()[0].Text, "Impression terminée");
     EXPECT_TRUE(std::filesystem::exists(Pdf));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, FailedPrintTest,
+    ::testing::Values(PrintFailureCase{"CannotStart",
+                                       [](const QTemporaryDir& folder) {
+                                           // A folder: no file can be made.
+                                           Printer()->SetOutputFile(folder.path().toStdString());
+                                       },
+                                       "L'imprimante n'est pas disponible"},
+                      PrintFailureCase{
+                          "FailsInTheMiddle",
+                          [](const QTemporaryDir&) { Printer()->FailNextCanvas("Plus de papier"); },
+                          "Plus de papier"}),
+    [](const ::testing::TestParamInfo<PrintFailureCase>& info) { return info.param.Name; });
 
 } // namespace
 } // namespace wbtest
