@@ -154,6 +154,7 @@ TEST(Jpeg, DamagedDataFailsAndLeavesTheImageUntouched) {
         {"65000 x 65000", claiming(65000, 65000), "picture too large"},
         {"8000 x 8000", claiming(8000, 8000), "picture too large"},
         {"4097 x 16", claiming(4097, 16), "picture too large"},
+        {"16 x 5000", claiming(16, 5000), "picture too large"}, // few pixels, too high
         {"2100 x 2100", claiming(2100, 2100), "picture too large"},
         {"scrambled scan", scrambled},
     };
