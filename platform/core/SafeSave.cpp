@@ -77,6 +77,11 @@ bool WriteWhole(int descriptor, const void* data, size_t size) {
 
 } // namespace
 
+SaveFileCalls& SaveFileSystemCalls() {
+    static SaveFileCalls calls{::fsync, ::close};
+    return calls;
+}
+
 std::string TemporaryFileName(std::string_view fileName, long pid, unsigned attempt) {
     size_t kept = std::min(fileName.size(), NamePrefixMax);
     // Not in the middle of a UTF-8 character.
@@ -108,8 +113,9 @@ SaveResult SaveFileSafely(const std::string& path, const void* data, size_t size
     whole = whole && WriteWhole(temporary.Descriptor, data, size);
     // The bytes are on the disk before the name points at them: a full disk
     // or an I/O error shows here at the latest.
-    whole = whole && ::fsync(temporary.Descriptor) == 0;
-    whole = ::close(temporary.Descriptor) == 0 && whole;
+    const SaveFileCalls& calls = SaveFileSystemCalls();
+    whole = whole && calls.Sync(temporary.Descriptor) == 0;
+    whole = calls.Close(temporary.Descriptor) == 0 && whole;
     if (whole && ::rename(temporary.Path.c_str(), target.c_str()) == 0)
         return SaveResult::Saved;
     ::unlink(temporary.Path.c_str());

@@ -24,6 +24,17 @@ enum class SaveResult {
 // replaced.
 SaveResult SaveFileSafely(const std::string& path, const void* data, size_t size);
 
+// The two calls that end the writing of the new file: the sync that puts its
+// bytes on the disk and the close, each 0 on success or -1 with errno set.
+// The system's own unless a test puts others in, to see what a failing disk
+// or network file system does to a save.
+using FileCall = int (*)(int descriptor);
+struct SaveFileCalls {
+    FileCall Sync;
+    FileCall Close;
+};
+SaveFileCalls& SaveFileSystemCalls();
+
 // The name of the temporary file made beside fileName by process pid at its
 // attempt-th try: hidden, recognisable, and short enough for any folder
 // whatever the length of fileName.

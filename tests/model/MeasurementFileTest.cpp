@@ -1,11 +1,11 @@
 #include "model/MeasurementFile.h"
 
 #include "FileSizeLimit.h"
+#include "core/SafeSave.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -17,37 +17,12 @@
 #include <memory>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <sys/un.h>
 #include <unistd.h>
 #include <vector>
 
 using namespace workbench;
 namespace fs = std::filesystem;
-
-// The C library's close and fsync, replaced in this test program: armed,
-// the next call reports an error as a network file system or a failing disk
-// does for a write it could not complete (EIO); the call is made all the same.
-namespace {
-std::atomic<bool> FailNextClose{false};
-std::atomic<bool> FailNextFsync{false};
-
-int Failed(long result, std::atomic<bool>& armed) {
-    if (armed.exchange(false)) {
-        errno = EIO;
-        return -1;
-    }
-    return static_cast<int>(result);
-}
-} // namespace
-
-extern "C" int close(int fd) {
-    return Failed(::syscall(SYS_close, fd), FailNextClose);
-}
-
-extern "C" int fsync(int fd) {
-    return Failed(::syscall(SYS_fsync, fd), FailNextFsync);
-}
 
 namespace {
 
@@ -311,10 +286,12 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<SpecialFileCase>& info) { return info.param.Name; });
 
 // The last words on the written bytes are the sync and the close: when one
-// fails, the save fails, the old file stays whole and no partial file is left.
+// fails (as on a failing disk or a network file system, EIO, the call made
+// all the same), the save fails, the old file stays whole and no partial file
+// is left.
 struct FailingCallCase {
     const char* Name;
-    std::atomic<bool>* Armed;
+    platform::FileCall platform::SaveFileCalls::*Call;
 };
 
 void PrintTo(const FailingCallCase& c, std::ostream* os) {
@@ -322,26 +299,45 @@ void PrintTo(const FailingCallCase& c, std::ostream* os) {
 }
 
 class FailingCallTest : public MeasurementFileTest,
-                        public ::testing::WithParamInterface<FailingCallCase> {};
+                        public ::testing::WithParamInterface<FailingCallCase> {
+protected:
+    void SetUp() override {
+        MeasurementFileTest::SetUp();
+        Calls = platform::SaveFileSystemCalls();
+        System = Calls.*GetParam().Call;
+        Made = 0;
+        platform::SaveFileSystemCalls().*GetParam().Call = [](int descriptor) {
+            ++Made;
+            System(descriptor);
+            errno = EIO;
+            return -1;
+        };
+    }
+    void TearDown() override {
+        platform::SaveFileSystemCalls() = Calls;
+        MeasurementFileTest::TearDown();
+    }
+
+    platform::SaveFileCalls Calls{};
+    static inline platform::FileCall System = nullptr;
+    static inline int Made = 0;
+};
 
 TEST_P(FailingCallTest, KeepsTheOldFileAndLeavesNoPartialOne) {
     auto record = SampleRecord();
     const Bytes old(16372, 0x4B);
     WriteAll(Dir / "tp.mrs", old);
-    *GetParam().Armed = true;
     EXPECT_EQ(SaveMeasurementFile(*record, Dir / "tp.mrs"), SaveResult::WriteFailed);
-    EXPECT_FALSE(*GetParam().Armed) << "the save made that call";
-    *GetParam().Armed = false;
+    EXPECT_EQ(Made, 1);
     EXPECT_EQ(ReadAll(Dir / "tp.mrs"), old);
     EXPECT_EQ(Names(), std::vector<std::string>{"tp.mrs"});
 }
 
-INSTANTIATE_TEST_SUITE_P(Calls, FailingCallTest,
-                         ::testing::Values(FailingCallCase{"Fsync", &FailNextFsync},
-                                           FailingCallCase{"Close", &FailNextClose}),
-                         [](const ::testing::TestParamInfo<FailingCallCase>& info) {
-                             return info.param.Name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Calls, FailingCallTest,
+    ::testing::Values(FailingCallCase{"Fsync", &platform::SaveFileCalls::Sync},
+                      FailingCallCase{"Close", &platform::SaveFileCalls::Close}),
+    [](const ::testing::TestParamInfo<FailingCallCase>& info) { return info.param.Name; });
 
 // The disk fills up after 12288 bytes (a file size limit stands in for it):
 // the file that was there stays whole and no partial file is left beside it.
