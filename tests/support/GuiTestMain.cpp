@@ -5,6 +5,7 @@
 // no test writes into the home folder or a fixed name in /tmp.
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
