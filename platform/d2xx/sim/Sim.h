@@ -142,6 +142,10 @@ public:
     std::optional<uint8_t> PresenceOverride;
     // Refusal of memory writes for this slot.
     WriteProtectMode WriteProtect = WriteProtectMode::Off;
+    // When set, asked for each write (position 1..126, value) that the slot
+    // would store: true refuses it (answered 00, nothing stored), as a worn
+    // memory cell or a memory that stops taking writes.
+    std::function<bool(int position, uint8_t value)> RefuseWrite;
     // The count an unplugged channel reads (AA and blocks).
     uint16_t UnpluggedValue = 0;
     // The channel's signal while a sensor is plugged.

@@ -331,6 +331,9 @@ void Firmware::Handle(int64_t recordId, const std::vector<uint8_t>& bytes, int64
         WriteProtectMode mode = slot.WriteProtect;
         for (const Fault& f : Plan.Take(FaultKind::WriteProtect, kind, atUs))
             mode = f.Param == 1 ? WriteProtectMode::Silent : WriteProtectMode::Nak;
+        if (mode == WriteProtectMode::Off && slot.RefuseWrite && slot.Plugged() &&
+            slot.RefuseWrite(position, bytes[3]))
+            mode = WriteProtectMode::Nak;
         uint8_t status = 0x00;
         if (position >= 1 && position <= static_cast<int>(MemorySize) && slot.Plugged() &&
             mode != WriteProtectMode::Nak) {
