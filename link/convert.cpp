@@ -70,15 +70,22 @@ float ZeroChannel(int channel, LinkResult* result) {
     }
     constexpr int Readings = 25;
     float sum = 0;
-    for (int i = 0; i < Readings; ++i) {
+    int lost = 0;
+    for (int i = 0; i < Readings;) {
         RawPair raw{};
         const LinkResult outcome = RawPairExchange(raw);
+        // A lost reading is read again, as long as the interface still
+        // answers and only a few are lost.
+        if (outcome == LinkResult::NoAnswer && !InterfaceSilent() &&
+            ++lost <= ZeroLostReadingsLimit)
+            continue;
         if (outcome != LinkResult::Answered) {
             report(outcome);
             return ChannelOffset[channel];
         }
         Sleep(10);
         sum = sum + static_cast<float>(raw[channel]);
+        ++i;
     }
     const float mean = sum / static_cast<float>(Readings);
     const float offset = 0.0f - mean * ChannelSlope[channel];

@@ -304,9 +304,11 @@ using ValuePair = std::array<float, 2>;
 // One ReadRawPair, both counts converted. values untouched unless Answered.
 LinkResult ReadChannels(ValuePair& values);
 // Zero adjustment of channel: 25 readings 10 ms apart; the working offset
-// becomes -mean x slope, and is returned. Unless Answered, the offset is left
-// as it was and returned unchanged.
+// becomes -mean x slope, and is returned. A lost reading is read again while
+// the interface still answers, up to ZeroLostReadingsLimit of them. Unless
+// Answered, the offset is left as it was and returned unchanged.
 float ZeroChannel(int channel, LinkResult* result = nullptr);
+constexpr int ZeroLostReadingsLimit = 5;
 #endif
 
 // ---------------------------------------------------------------------------

@@ -141,6 +141,71 @@ TEST_F(AdjustmentsTest, ACancelledZeroChangesNothingButStillBeeps) {
     EXPECT_EQ(Guard.Dialogs.BeepCount(), 1);
 }
 
+struct ZeroFault {
+    const char* Name;
+    // Armed on the rig as "OK" is pressed.
+    std::function<void(sim::SimRig&)> Arm;
+    bool Measured; // the zero set
+    int Readings;  // raw pair requests after "OK"
+    // The one message (a part of it), none when empty.
+    const char* Message;
+    bool Ticking; // the live tick on afterwards
+};
+
+const ZeroFault ZeroFaults[] = {
+    {"OneReadingLost",
+     [](auto& rig) { rig.Faults().NoAnswer(sim::Command::AA, sim::Scope::Next()); }, true, 26, "",
+     true},
+    {"EveryReadingLost", [](auto& rig) { rig.Faults().NoAnswer(sim::Command::AA); }, false,
+     1 + tampon::ZeroLostReadingsLimit, "le zéro n'a pas été ajusté", true},
+    // The request never leaves the computer.
+    {"Unplugged", [](auto& rig) { rig.Faults().DeviceGone(rig.NowUs()); }, false, 0,
+     "L'interface de mesure ne répond plus.", false},
+};
+
+void PrintTo(const ZeroFault& c, std::ostream* os) {
+    *os << c.Name;
+}
+
+class ZeroFaultTest : public AdjustmentsTest, public ::testing::WithParamInterface<ZeroFault> {};
+
+// A lost reading is read again; "ne répond plus" only once the interface has
+// stopped answering, told once, and the live tick then stays off.
+TEST_P(ZeroFaultTest, ALostReadingIsReadAgainAndASilentInterfaceToldOnce) {
+    const ZeroFault& row = GetParam();
+    Rig.Plug(0, sim::FixtureA, sim::Generator::Dc(600));
+    StartWithSensors(&sim::FixtureA, nullptr);
+    RunFor(800);
+    const float offset = ChannelOffset[0];
+    int64_t okAt = 0;
+    TForm::SetModalDriver([&](TForm& form) {
+        auto* dialog = dynamic_cast<TOKRightDlg*>(&form);
+        ASSERT_NE(dialog, nullptr);
+        row.Arm(Rig);
+        okAt = Rig.NowUs();
+        dialog->OKBtn->Click();
+    });
+    const bool told = *row.Message != '\0';
+    if (told)
+        Guard.Dialogs.Answer(platform::ModalResult::Ok, row.Message);
+    Form1->Zero1->Click();
+    int readings = 0;
+    for (const std::string& frame : Frames(Rig, okAt))
+        readings += frame == AirFrame ? 1 : 0;
+    EXPECT_EQ(readings, row.Readings);
+    EXPECT_EQ(ChannelOffset[0], row.Measured ? -600 * ChannelSlope[0] : offset);
+    ASSERT_EQ(Messages().size(), told ? 1u : 0u);
+    if (told) {
+        EXPECT_EQ(Messages()[0].Type, platform::MsgType::Warning);
+    }
+    EXPECT_EQ(Form1->Timer->Enabled(), row.Ticking);
+    RunFor(1600);
+    EXPECT_EQ(Messages().size(), told ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Readings, ZeroFaultTest, ::testing::ValuesIn(ZeroFaults),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
 // ---------------------------------------------------------- oxygen dialog
 
 // "%": air and pure dioxygen, air checked and the reference panel in place
@@ -239,10 +304,15 @@ TEST_F(AdjustmentsTest, AirAt700WritesTheNewPointAndTheDisplayReads209) {
     EXPECT_NEAR(ChannelSlope[1], 0.0298571438, 1e-9);
 }
 
-// Pure dioxygen on the percent probe: the reference written is 100 % with the
-// range top 103.
+// Pure dioxygen on the percent probe with series 2 selected: the reference
+// written is 100 % with the range top 103, which series 2's display takes.
+// Made with the live tick off, the calibration leaves it off.
 TEST_F(AdjustmentsTest, PureOxygenWrites100AndRangeTop103) {
     StartWithProbe(sim::FixtureC, 700);
+    Form1->SelectedSeries = 2;
+    const float series1Top = MeasurementRecord.DisplayMax[0][1];
+    ASSERT_NE(series1Top, 103.0f);
+    Form1->Timer->SetEnabled(false);
     WithOxygenDialog([&](TOKRightDlg2& dialog) {
         dialog.RadioButtonO2pur->SetChecked(true);
         dialog.Button1->Click();
@@ -255,6 +325,9 @@ TEST_F(AdjustmentsTest, PureOxygenWrites100AndRangeTop103) {
     EXPECT_EQ(MemoryText(memory, 67, 78), std::string("1,030E+002\0\0", 12));
     EXPECT_EQ(RangeHigh[1], 103.0f);
     EXPECT_EQ(ChannelSlope[1], 100.0f / 700.0f);
+    EXPECT_EQ(MeasurementRecord.DisplayMax[1][1], 103.0f);
+    EXPECT_EQ(MeasurementRecord.DisplayMax[0][1], series1Top);
+    EXPECT_FALSE(Form1->Timer->Enabled());
 }
 
 // Water at 25 degrees on the mg/L probe: the temperature set with the
@@ -303,59 +376,153 @@ TEST_F(AdjustmentsTest, ACountOnTheLowPointIsRefusedBeforeWriting) {
     EXPECT_TRUE(Form1->Timer->Enabled());
 }
 
-// One write in the middle of the 28 is not acknowledged: a beep, one
-// message, the other bytes still written; the window then uses what the
-// probe's memory holds, read back from it.
-TEST_F(AdjustmentsTest, AnUnacknowledgedWriteIsToldAndTheMemoryReadBack) {
-    struct Case {
-        const char* Name;
-        bool Stored; // the byte reached the memory, only its acknowledgement was lost
-    };
-    for (const Case c : {Case{"lost acknowledgement", true}, Case{"refused byte", false}}) {
-        SCOPED_TRACE(c.Name);
-        if (!Form1)
-            StartWithProbe(sim::FixtureC, 700);
-        Rig.Replace(1, sim::FixtureC);
-        RunFor(800);
-        WithOxygenDialog([&](TOKRightDlg2& dialog) {
-            dialog.Button1->Click();
-            // The writes come about 5 ms apart from the OK on: this window
-            // holds one of them, the 14th.
-            const int64_t okAt = Rig.NowUs();
-            const sim::Scope middle = sim::Scope::Window(okAt + 65000, okAt + 69000);
-            if (c.Stored)
-                Rig.Faults().GarbageStatus(0x00, sim::Command::E6, middle);
-            else
-                Rig.Faults().WriteProtect(sim::WriteProtectMode::Nak, middle);
-            dialog.OKBtn->Click();
-        });
-        Guard.Dialogs.Answer(platform::ModalResult::Ok, "1 des 28 octets");
-        const int64_t start = Rig.NowUs();
-        Form1->EtalonOxy2->Click();
-        int writes = 0;
-        for (const std::string& frame : Frames(Rig, start))
-            writes += frame.rfind("03 E6", 0) == 0 ? 1 : 0;
-        EXPECT_EQ(writes, 28);
-        EXPECT_EQ(Guard.Dialogs.BeepCount(), 1);
-        ASSERT_EQ(Messages().size(), 1u);
-        EXPECT_EQ(Messages()[0].Type, platform::MsgType::Warning);
-        int differing = 0;
-        for (size_t i = 0; i < sim::MemorySize; ++i)
-            differing += Rig.Memory(1)[i] != sim::FixtureC2[i] ? 1 : 0;
-        EXPECT_EQ(differing, c.Stored ? 0 : 1);
-        // What the window uses is what an identification of the memory gives.
-        const float slope = ChannelSlope[1];
-        const float top = RangeHigh[1];
-        EXPECT_EQ(MeasurementRecord.SensorMax[0][1], top);
-        ASSERT_TRUE(IdentifySensor(1));
-        EXPECT_EQ(ChannelSlope[1], slope);
-        EXPECT_EQ(RangeHigh[1], top);
-        if (c.Stored) {
-            EXPECT_NEAR(slope, 0.0298571438, 1e-9);
-        }
-        Guard.Dialogs.Clear();
-    }
+// --------------------------------------------------- calibration failures
+
+// What the probe's memory holds after a calibration.
+enum class Held {
+    New,      // fixture C2, the air calibration at 700 whole
+    Previous, // fixture C as it was
+    Mixed,    // new bytes up to some position, the previous ones after it
+};
+
+using RefuseRule = std::function<bool(int position, uint8_t value)>;
+
+// Writes to `position` refused `times` times.
+RefuseRule RefusedAt(int position, int times) {
+    return [position, times](int p, uint8_t) mutable { return p == position && times-- > 0; };
 }
+constexpr int ForEver = 1000;
+// Every write from the nth on refused: a memory that stops taking writes.
+RefuseRule RefusedFromWrite(int n) {
+    return [n, count = 0](int, uint8_t) mutable { return ++count >= n; };
+}
+
+struct CalibrationFault {
+    const char* Name;
+    // Armed on the rig as "OK" is pressed at okAt.
+    std::function<void(sim::SimRig&, int64_t okAt)> Arm;
+    Held Memory;
+    int Writes; // write frames sent to the probe
+    // The one message: a part of its text and its type.
+    const char* Message;
+    platform::MsgType Type;
+    // The live display once the live tick has read the probe again.
+    const char* LiveText;
+    // What the message tells the user to do, if anything.
+    const char* Advice = nullptr;
+};
+
+void Refuse(sim::SimRig& rig, RefuseRule rule) {
+    rig.Device().Slot(1).RefuseWrite = std::move(rule);
+}
+
+constexpr const char* NewHeld = "a enregistré le nouvel étalonnage";
+constexpr const char* PreviousKept = "garde son étalonnage précédent";
+constexpr auto Information = platform::MsgType::Information;
+constexpr auto Warning = platform::MsgType::Warning;
+
+// Positions 39-42 are the 1st to 4th writes, 48 the 10th, 78 the 28th. Fixture
+// C's own count field "02A0" shares its first two bytes with the new "02BC".
+const CalibrationFault CalibrationFaults[] = {
+    {"FirstByteRefusedOnce", [](auto& rig, auto) { Refuse(rig, RefusedAt(39, 1)); }, Held::New, 29,
+     NewHeld, Information, "20,9 %"},
+    {"MidFieldByteRefusedOnce", [](auto& rig, auto) { Refuse(rig, RefusedAt(48, 1)); }, Held::New,
+     29, NewHeld, Information, "20,9 %"},
+    {"LastByteRefusedOnce", [](auto& rig, auto) { Refuse(rig, RefusedAt(78, 1)); }, Held::New, 29,
+     NewHeld, Information, "20,9 %"},
+    {"FirstByteUnansweredOnce",
+     [](auto& rig, auto) { rig.Faults().NoAnswer(sim::Command::E6, sim::Scope::Next()); },
+     Held::New, 29, NewHeld, Information, "20,9 %"},
+    {"FirstByteRefusedForEver", [](auto& rig, auto) { Refuse(rig, RefusedAt(39, ForEver)); },
+     Held::Previous, 3, PreviousKept, Warning, "21,8 %"},
+    // 9 written, 3 tries of the 10th, then the 7 changed bytes put back;
+    // 27 written, 3 tries of the 28th, then the 25 changed bytes put back.
+    {"MidFieldByteRefusedForEver", [](auto& rig, auto) { Refuse(rig, RefusedAt(48, ForEver)); },
+     Held::Previous, 19, PreviousKept, Warning, "21,8 %"},
+    {"LastByteRefusedForEver", [](auto& rig, auto) { Refuse(rig, RefusedAt(78, ForEver)); },
+     Held::Previous, 55, PreviousKept, Warning, "21,8 %"},
+    // "02B0" stays: 3 tries of the 4th byte, 3 to put the 3rd back.
+    {"WritesRefusedFromTheFourthOn", [](auto& rig, auto) { Refuse(rig, RefusedFromWrite(4)); },
+     Held::Mixed, 9, "ni le nouvel étalonnage, ni le précédent", Warning, "21,3 %",
+     "Il faut étalonner l'oxymètre de nouveau : vérifiez son branchement, puis choisissez « "
+     "Etalonner oxymètre »"},
+    {"WriteProtectedSilently",
+     [](auto& rig, auto) { rig.Faults().WriteProtect(sim::WriteProtectMode::Silent); },
+     Held::Previous, 28, "protégée en écriture", Warning, "21,8 %"},
+    {"UnpluggedMidWay", [](auto& rig, auto okAt) { rig.Faults().DeviceGone(okAt + 60000); },
+     Held::Mixed, 12, "L'interface de mesure ne répond plus.", Warning, ""},
+};
+
+void PrintTo(const CalibrationFault& c, std::ostream* os) {
+    *os << c.Name;
+}
+
+class CalibrationFaultTest : public AdjustmentsTest,
+                             public ::testing::WithParamInterface<CalibrationFault> {};
+
+// Air validated at 700 on fixture C while the write fails as the row says:
+// the memory holds one calibration whole, or is told to be calibrated again;
+// one message says which; the window uses what the probe holds.
+TEST_P(CalibrationFaultTest, TheProbeHoldsOneCalibrationWholeAndOneMessageSaysWhich) {
+    const CalibrationFault& row = GetParam();
+    StartWithProbe(sim::FixtureC, 700);
+    RunFor(800);
+    ASSERT_EQ(Form1->PanelY1->Caption(), "21,8 %");
+    const float previousSlope = ChannelSlope[1];
+    WithOxygenDialog([&](TOKRightDlg2& dialog) {
+        dialog.Button1->Click();
+        row.Arm(Rig, Rig.NowUs());
+        dialog.OKBtn->Click();
+    });
+    Guard.Dialogs.Answer(platform::ModalResult::Ok, row.Message);
+    const int64_t start = Rig.NowUs();
+    Form1->EtalonOxy2->Click();
+
+    int writes = 0;
+    for (const std::string& frame : Frames(Rig, start))
+        writes += frame.rfind("03 E6", 0) == 0 ? 1 : 0;
+    EXPECT_EQ(writes, row.Writes);
+    const sim::MemoryImage& memory = Rig.Memory(1);
+    switch (row.Memory) {
+    case Held::New:
+        EXPECT_EQ(memory, sim::FixtureC2);
+        EXPECT_EQ(ChannelSlope[1], 20.9f / 700.0f);
+        EXPECT_EQ(RangeHigh[1], 30.0f);
+        break;
+    case Held::Previous:
+        EXPECT_EQ(memory, sim::FixtureC);
+        EXPECT_EQ(ChannelSlope[1], previousSlope);
+        break;
+    case Held::Mixed: {
+        // Each byte either new or previous, the new ones first, and neither
+        // calibration whole.
+        EXPECT_NE(memory, sim::FixtureC);
+        EXPECT_NE(memory, sim::FixtureC2);
+        size_t first = 0;
+        while (first < sim::MemorySize && memory[first] == sim::FixtureC2[first])
+            ++first;
+        for (size_t i = first; i < sim::MemorySize; ++i)
+            EXPECT_EQ(memory[i], sim::FixtureC[i]) << "position " << i + 1;
+        break;
+    }
+    }
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_NE(Messages()[0].Text.find(row.Message), std::string::npos) << Messages()[0].Text;
+    EXPECT_EQ(Messages()[0].Type, row.Type);
+    if (row.Advice) {
+        EXPECT_NE(Messages()[0].Text.find(row.Advice), std::string::npos);
+    }
+
+    // The live tick goes on, but after the interface's silence; nothing more is told.
+    const bool silent = std::string(row.LiveText).empty();
+    EXPECT_EQ(Form1->Timer->Enabled(), !silent);
+    RunFor(1600);
+    EXPECT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Form1->PanelY1->Caption(), row.LiveText);
+}
+
+INSTANTIATE_TEST_SUITE_P(Writes, CalibrationFaultTest, ::testing::ValuesIn(CalibrationFaults),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 } // namespace
 } // namespace wbtest

@@ -10,6 +10,7 @@
 #include "core/Dialogs.h"
 
 #include <string>
+#include <vector>
 
 using namespace tampon;
 using Oxym::OKRightDlg2;
@@ -23,10 +24,122 @@ constexpr const char* SameCountAsLowPoint =
     "La valeur validée est celle du point d'étalonnage bas du capteur : "
     "l'étalonnage est impossible.\r\nRien n'a été écrit dans le capteur.";
 
-std::string RefusedWritesText(int refused, int total) {
-    return "Le capteur n'a pas accepté " + std::to_string(refused) + " des " +
-           std::to_string(total) +
-           " octets de l'étalonnage.\r\nL'oxymètre garde ce que sa mémoire contient maintenant.";
+constexpr const char* ZeroNotMeasuredText =
+    "Trop de lectures de l'interface se sont perdues : le zéro n'a pas été ajusté.";
+
+using workbench::SensorByteWrite;
+using ByteWrites = std::vector<SensorByteWrite>;
+
+// How often a refused (or unanswered) byte is written, and the memory read
+// back, before giving up.
+constexpr int WriteTries = 3;
+constexpr int ReadBackTries = 3;
+
+// What the probe's memory holds once the calibration's writes are over.
+enum class ProbeHolds {
+    New,      // the new calibration, whole
+    Previous, // the previous one, whole (nothing stored, or put back)
+    Neither,  // a mix that could not be put back
+    Unknown,  // the memory could not be read back
+    Silent,   // the interface stopped answering
+};
+
+struct ProbeWriteOutcome {
+    ProbeHolds Holds = ProbeHolds::New;
+    bool Refused = false; // a write was refused or went unanswered at least once
+};
+
+// One byte, written again when refused or unanswered; Answered once it is
+// acknowledged.
+LinkResult WriteWithTries(int channel, const SensorByteWrite& write, bool& refused) {
+    LinkResult result = LinkResult::NoAnswer;
+    for (int t = 0; t < WriteTries && !InterfaceSilent(); ++t) {
+        result = WriteSensorByte(channel, write.Position, write.Value);
+        if (result == LinkResult::Answered)
+            break;
+        refused = true;
+    }
+    return result;
+}
+
+// The probe's memory read again into its image; false when it did not come.
+bool ReadBack(int channel) {
+    for (int t = 0; t < ReadBackTries && !InterfaceSilent(); ++t)
+        if (ReadSensorMemory(channel) == LinkResult::Answered)
+            return true;
+    return false;
+}
+
+bool ImageHolds(int channel, const ByteWrites& bytes) {
+    for (const SensorByteWrite& b : bytes)
+        if (SensorImage[channel][b.Position - 1] != b.Value)
+            return false;
+    return true;
+}
+
+// Writes the calibration's bytes into the probe, reads them back and, when
+// the memory holds a mix of the new and the previous calibration (which may
+// not even read as numbers), writes the previous bytes back. The previous
+// bytes are those of the image the probe was identified from.
+ProbeWriteOutcome WriteCalibration(int channel, const ByteWrites& writes) {
+    ByteWrites previous;
+    for (const SensorByteWrite& w : writes)
+        previous.push_back({w.Position, SensorImage[channel][w.Position - 1]});
+    ProbeWriteOutcome outcome;
+    for (const SensorByteWrite& w : writes)
+        if (WriteWithTries(channel, w, outcome.Refused) != LinkResult::Answered)
+            break; // a byte that does not go in: the rest is not written
+    if (!ReadBack(channel)) {
+        outcome.Holds = InterfaceSilent() ? ProbeHolds::Silent : ProbeHolds::Unknown;
+        return outcome;
+    }
+    if (ImageHolds(channel, writes)) {
+        outcome.Holds = ProbeHolds::New;
+        return outcome;
+    }
+    if (!ImageHolds(channel, previous)) {
+        bool refusedAgain = false;
+        for (const SensorByteWrite& p : previous)
+            if (SensorImage[channel][p.Position - 1] != p.Value)
+                WriteWithTries(channel, p, refusedAgain);
+        if (!ReadBack(channel)) {
+            outcome.Holds = InterfaceSilent() ? ProbeHolds::Silent : ProbeHolds::Unknown;
+            return outcome;
+        }
+    }
+    outcome.Holds = ImageHolds(channel, previous) ? ProbeHolds::Previous : ProbeHolds::Neither;
+    return outcome;
+}
+
+constexpr const char* CalibrateAgainText =
+    "Il faut étalonner l'oxymètre de nouveau : vérifiez son branchement, puis choisissez "
+    "« Etalonner oxymètre » dans le menu de sa voie (clic droit sur le graphe).";
+
+// The one message that tells which calibration the probe holds; empty when
+// everything went as it should.
+std::string ProbeHoldsText(const ProbeWriteOutcome& outcome) {
+    switch (outcome.Holds) {
+    case ProbeHolds::New:
+        return outcome.Refused ? "L'oxymètre a enregistré le nouvel étalonnage (des octets ont "
+                                 "dû être écrits plusieurs fois)."
+                               : "";
+    case ProbeHolds::Previous:
+        return outcome.Refused ? "L'oxymètre a refusé le nouvel étalonnage.\r\n"
+                                 "Il garde son étalonnage précédent."
+                               : "L'oxymètre n'a pas enregistré le nouvel étalonnage : sa "
+                                 "mémoire est peut-être protégée en écriture.\r\n"
+                                 "Il garde son étalonnage précédent.";
+    case ProbeHolds::Neither:
+        return std::string("L'oxymètre n'a gardé ni le nouvel étalonnage, ni le précédent.\r\n") +
+               CalibrateAgainText;
+    case ProbeHolds::Unknown:
+        return std::string("La mémoire de l'oxymètre n'a pas pu être relue : son étalonnage "
+                           "n'est pas sûr.\r\n") +
+               CalibrateAgainText;
+    case ProbeHolds::Silent:
+        break;
+    }
+    return workbench::InterfaceSilentText;
 }
 
 } // namespace
@@ -63,10 +176,15 @@ void TForm1::AdjustZero(int channel) {
     Timer->SetEnabled(false);
     LinkResult result = LinkResult::Answered;
     ChannelOffset[channel] = ZeroChannel(channel, &result);
+    if (InterfaceSilent()) {
+        // Told once; the live tick stays off, as after any silence.
+        StopLiveOnSilence(true);
+        return;
+    }
     Timer->SetEnabled(ticking);
+    // The link reads a lost reading again; only many lost ones leave the zero as it was.
     if (result == LinkResult::NoAnswer)
-        platform::MessageDlg(workbench::InterfaceSilentText, platform::MsgType::Warning,
-                             platform::MbOk);
+        platform::MessageDlg(ZeroNotMeasuredText, platform::MsgType::Warning, platform::MbOk);
 }
 
 void TForm1::EtalonOxy1Click() {
@@ -97,28 +215,33 @@ void TForm1::CalibrateOxygenProbe(int channel) {
                                         slope, offset)) {
             platform::MessageDlg(SameCountAsLowPoint, platform::MsgType::Warning, platform::MbOk);
         } else {
-            const auto writes = workbench::OxygenCalibrationWrites(raw, reference, fullScale);
-            int refused = 0;
-            for (const workbench::SensorByteWrite& write : writes)
-                if (WriteSensorByte(channel, write.Position, write.Value) != LinkResult::Answered)
-                    ++refused;
-            if (refused == 0) {
+            const ProbeWriteOutcome outcome = WriteCalibration(
+                channel, workbench::OxygenCalibrationWrites(raw, reference, fullScale));
+            // The window uses what the probe now holds.
+            if (outcome.Holds != ProbeHolds::Silent)
+                IdentifySensor(channel);
+            if (InterfaceSilent()) {
+                // Told once; the live tick stays off, as after any silence.
+                StopLiveOnSilence(true);
+                return;
+            }
+            const bool fresh = outcome.Holds == ProbeHolds::New;
+            if (fresh) {
                 ChannelSlope[channel] = slope;
                 ChannelOffset[channel] = offset;
                 RangeHigh[channel] = fullScale;
-            } else {
-                // Part of the point may be in the memory: the sensor is read
-                // again, so that the window uses what the sensor now holds.
-                platform::MessageDlg(RefusedWritesText(refused, static_cast<int>(writes.size())),
-                                     platform::MsgType::Warning, platform::MbOk);
-                IdentifySensor(channel);
             }
-            const float top = refused == 0 ? fullScale : RangeHigh[channel];
+            const float top = fresh ? fullScale : RangeHigh[channel];
             for (int s = 0; s < workbench::MaxSeries; ++s)
                 MeasurementRecord.SensorMax[s][channel] = top;
             const int selected = ValidSelectedSeries();
             MeasurementRecord.DisplayMax[selected - 1][channel] = top;
             PaintBox1->Repaint();
+            const std::string told = ProbeHoldsText(outcome);
+            if (!told.empty())
+                platform::MessageDlg(
+                    told, fresh ? platform::MsgType::Information : platform::MsgType::Warning,
+                    platform::MbOk);
         }
     }
     Timer->SetEnabled(ticking);
