@@ -232,11 +232,18 @@ bool ComputeCalibration(int channel, Calibration& cal) {
     return true;
 }
 
-void WarnOnce(int channel) {
+// True the first time for an image's content.
+bool FirstReport(int channel) {
     const Image image = CopyImage(channel);
     if (std::find(WarnedMemories.begin(), WarnedMemories.end(), image) != WarnedMemories.end())
-        return;
+        return false;
     WarnedMemories.push_back(image);
+    return true;
+}
+
+void WarnOnce(int channel) {
+    if (!FirstReport(channel))
+        return;
     ShowLinkMessage(std::string("La mémoire du capteur branché sur la voie ") +
                         (channel == 0 ? "1" : "2") +
                         " contient un étalonnage illisible.\r\n"
@@ -324,6 +331,24 @@ bool IdentifySensor(int channel, LinkResult* result) {
         ForgetZero(channel);
     report(outcome);
     return SensorOnChannel[channel];
+}
+
+bool ReadProbeFields(int channel, ProbeFields& fields) {
+    if (GetSensorSignature(channel) != CalibratedTag)
+        return false;
+    long double valueLow = 0;
+    if (!TryNumberOf(channel, ValueLowField, valueLow) || !FitsSingle(valueLow))
+        return false;
+    fields.Name = TextOf(channel, NameField);
+    fields.Unit = TextOf(channel, UnitField);
+    fields.RawLow = HexOf(channel, RawLowField);
+    fields.ValueLow = static_cast<TamponReal>(valueLow);
+    return true;
+}
+
+void NoteMemoryReported(int channel) {
+    if (ValidChannel(channel))
+        FirstReport(channel);
 }
 
 void ResetCalibration(int channel) {

@@ -273,6 +273,24 @@ void ResetCalibration(int channel);
 // Positions 115-126 as they stand, or "absent" when the channel has no sensor.
 std::string GetSensorSignature(int channel);
 
+// The fields of a sensor image that an oxygen probe's calibration leaves as
+// they are: the name, the unit and the low calibration point.
+struct ProbeFields {
+    std::string Name; // at most 25 characters
+    std::string Unit; // at most 6
+    int32_t RawLow = 0;
+    TamponReal ValueLow = 0;
+};
+// Those fields of channel's image, read whenever the sensor carries the
+// maker tag, also when its other numbers cannot be read (a calibration cut
+// short); false when the channel has no tagged sensor or the low point's
+// value cannot be read.
+bool ReadProbeFields(int channel, ProbeFields& fields);
+// The memory now in channel's image counts as reported: an identification
+// that finds its calibration unreadable does not tell the user again (the
+// caller has told what happened to it).
+void NoteMemoryReported(int channel);
+
 // Fields of the channel's sensor image; when the channel has no sensor or is
 // not calibrated (or a number cannot be read), the default.
 std::string SensorLabel(int channel);     // "Non étalonné"

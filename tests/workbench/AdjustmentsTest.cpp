@@ -20,6 +20,10 @@ constexpr const char* AirFrame = "01 AA AB";
 constexpr sim::MemoryImage LowerCaseOxym =
     sim::fixture_detail::With(sim::FixtureB, 80, "   Sonde d'oxymetrie test");
 
+// Fixture C without the maker tag: read as an uncalibrated converter.
+constexpr sim::MemoryImage UntaggedProbe =
+    sim::fixture_detail::With(sim::FixtureC, 115, "            ");
+
 // Bytes first..last (1-based) of a memory as text.
 std::string MemoryText(const sim::MemoryImage& memory, int first, int last) {
     return std::string(memory.begin() + first - 1, memory.begin() + last);
@@ -62,6 +66,7 @@ const MenuCase MenuCases[] = {
     {"OxygenProbeInMgLOnVoie1", &sim::FixtureM, &sim::FixtureA, "oz"},
     {"OnlyVoie2", nullptr, &sim::FixtureC, "-o"},
     {"LowerCaseNameIsNoProbe", &LowerCaseOxym, nullptr, "z-"},
+    {"UntaggedProbeIsNoProbe", &UntaggedProbe, nullptr, "z-"},
 };
 
 class AdjustmentMenuTest : public AdjustmentsTest,
@@ -446,6 +451,13 @@ const CalibrationFault CalibrationFaults[] = {
      Held::Mixed, 9, "ni le nouvel étalonnage, ni le précédent", Warning, "21,3 %",
      "Il faut étalonner l'oxymètre de nouveau : vérifiez son branchement, puis choisissez « "
      "Etalonner oxymètre »"},
+    // The value field left half written cannot be read: the probe reads raw
+    // counts until it is calibrated again (10 written, 3 tries of the 11th,
+    // 3 tries of each of the 8 changed bytes to put back).
+    {"WritesRefusedFromMidFieldOn", [](auto& rig, auto) { Refuse(rig, RefusedFromWrite(11)); },
+     Held::Mixed, 37, "ni le nouvel étalonnage, ni le précédent", Warning, "700 ",
+     "Il faut étalonner l'oxymètre de nouveau : vérifiez son branchement, puis choisissez « "
+     "Etalonner oxymètre »"},
     {"WriteProtectedSilently",
      [](auto& rig, auto) { rig.Faults().WriteProtect(sim::WriteProtectMode::Silent); },
      Held::Previous, 28, "protégée en écriture", Warning, "21,8 %"},
@@ -519,6 +531,40 @@ TEST_P(CalibrationFaultTest, TheProbeHoldsOneCalibrationWholeAndOneMessageSaysWh
     RunFor(1600);
     EXPECT_EQ(Messages().size(), 1u);
     EXPECT_EQ(Form1->PanelY1->Caption(), row.LiveText);
+}
+
+// A probe whose calibration was left unreadable (its memory stopped taking
+// writes mid-way) reads raw counts, but it is still offered the oxygen
+// calibration, with its own unit, and a calibration once the memory takes
+// writes again makes it whole.
+TEST_F(AdjustmentsTest, AProbeLeftUnreadableCanBeCalibratedAgain) {
+    StartWithProbe(sim::FixtureC, 700);
+    auto calibrateAirAt700 = [&] {
+        WithOxygenDialog([&](TOKRightDlg2& dialog) {
+            EXPECT_TRUE(dialog.RadioButtonAir->Enabled());
+            EXPECT_TRUE(dialog.RadioButtonAir->Checked());
+            EXPECT_FALSE(dialog.RadioButtonEau->Enabled());
+            dialog.Button1->Click();
+            dialog.OKBtn->Click();
+        });
+        OpenMenu();
+        ASSERT_TRUE(Form1->EtalonOxy2->Visible());
+        EXPECT_FALSE(Form1->Zero2->Visible());
+        Form1->EtalonOxy2->Click();
+    };
+    Refuse(Rig, RefusedFromWrite(11));
+    Guard.Dialogs.Answer(platform::ModalResult::Ok, "ni le précédent");
+    calibrateAirAt700();
+    RunFor(800);
+    ASSERT_EQ(Form1->PanelY1->Caption(), "700 ");
+    EXPECT_FALSE(SensorCalibrated[1]);
+
+    Refuse(Rig, nullptr);
+    calibrateAirAt700();
+    EXPECT_EQ(Rig.Memory(1), sim::FixtureC2);
+    RunFor(800);
+    EXPECT_EQ(Form1->PanelY1->Caption(), "20,9 %");
+    EXPECT_EQ(Messages().size(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Writes, CalibrationFaultTest, ::testing::ValuesIn(CalibrationFaults),

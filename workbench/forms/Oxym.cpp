@@ -142,8 +142,7 @@ void TOKRightDlg2::FormShow() {
     TimerOxym->SetEnabled(true);
     OKBtn->SetEnabled(false);
     LabelChoix->SetCaption("---");
-    const int channel = ProbeChannel == 1 ? 1 : 0;
-    const std::string& unit = ChannelUnit[channel];
+    const std::string& unit = ProbeUnit;
     const bool percent = unit.find('%') != std::string::npos;
     RadioButtonAir->SetEnabled(percent);
     RadioButtonO2pur->SetEnabled(percent);

@@ -1,13 +1,14 @@
 // The oxygen probe calibration dialog: where the probe is (in air, in pure
 // dioxygen, in water saturated with dioxygen at a temperature), its raw
 // converter count every 300 ms, and the count validated with "VALIDER".
-// The caller sets ProbeChannel before showing it, then reads the reference
+// The caller sets ProbeChannel and ProbeUnit before showing it, then reads the reference
 // and the validated count once it returns OK.
 #pragma once
 
 #include "gui/Vcl.h"
 
 #include <cstdint>
+#include <string>
 
 namespace Oxym {
 
@@ -44,6 +45,7 @@ public:
     float FullScale = 0;
     int32_t ValidatedRaw = 0;
     int32_t ProbeChannel = 0; // set by the caller
+    std::string ProbeUnit;    // the probe's unit, set by the caller
 
     void FormShow();
     void FormHide();

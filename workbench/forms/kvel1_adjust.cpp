@@ -142,6 +142,29 @@ std::string ProbeHoldsText(const ProbeWriteOutcome& outcome) {
     return workbench::InterfaceSilentText;
 }
 
+constexpr const char* ProbeNameMark = "Oxym";
+
+// What a calibration of channel's probe starts from: for an identified probe
+// its tables; for a probe whose calibration cannot be read (a calibration cut
+// short), the fields the calibration leaves as they are, so that it can be
+// calibrated again. false when the channel holds no oxygen probe.
+bool CalibrationBase(int channel, ProbeFields& base) {
+    if (!SensorOnChannel[channel])
+        return false;
+    if (ChannelName[channel].find(ProbeNameMark) != std::string::npos) {
+        base = {ChannelName[channel], ChannelUnit[channel], CalRawLow[channel],
+                CalValueLow[channel]};
+        return true;
+    }
+    return !SensorCalibrated[channel] && ReadProbeFields(channel, base) &&
+           base.Name.find(ProbeNameMark) != std::string::npos;
+}
+
+bool OxygenProbeOn(int channel) {
+    ProbeFields base;
+    return CalibrationBase(channel, base);
+}
+
 } // namespace
 
 void TForm1::PopupMenu1Popup() {
@@ -149,7 +172,7 @@ void TForm1::PopupMenu1Popup() {
     TMenuItem* const oxygen[2] = {EtalonOxy1, EtalonOxy2};
     for (int c = 0; c < 2; ++c) {
         const bool present = SensorOnChannel[c];
-        const bool probe = present && ChannelName[c].find("Oxym") != std::string::npos;
+        const bool probe = present && OxygenProbeOn(c);
         oxygen[c]->SetVisible(probe);
         zero[c]->SetVisible(present && !probe);
     }
@@ -196,28 +219,32 @@ void TForm1::EtalonOxy2Click() {
 }
 
 void TForm1::CalibrateOxygenProbe(int channel) {
-    if (!OKRightDlg2 || (channel != 0 && channel != 1))
+    ProbeFields base;
+    if (!OKRightDlg2 || (channel != 0 && channel != 1) || !CalibrationBase(channel, base))
         return;
     // The live tick stays off from here to the end, whatever the user answers.
     const bool ticking = Timer->Enabled();
     Timer->SetEnabled(false);
     OKRightDlg2->ProbeChannel = channel;
+    OKRightDlg2->ProbeUnit = base.Unit;
     if (OKRightDlg2->ShowModal() == mrOk) {
-        const float reference = ChannelUnit[channel].find('%') != std::string::npos
-                                    ? OKRightDlg2->RefPercent
-                                    : OKRightDlg2->RefMgL;
+        const float reference = base.Unit.find('%') != std::string::npos ? OKRightDlg2->RefPercent
+                                                                         : OKRightDlg2->RefMgL;
         const int32_t raw = OKRightDlg2->ValidatedRaw;
         const float fullScale = OKRightDlg2->FullScale;
         float slope = ChannelSlope[channel];
         float offset = ChannelOffset[channel];
         // Both points on one count give no line: nothing is written.
-        if (!workbench::CalibrationLine(CalRawLow[channel], CalValueLow[channel], raw, reference,
-                                        slope, offset)) {
+        if (!workbench::CalibrationLine(base.RawLow, base.ValueLow, raw, reference, slope,
+                                        offset)) {
             platform::MessageDlg(SameCountAsLowPoint, platform::MsgType::Warning, platform::MbOk);
         } else {
             const ProbeWriteOutcome outcome = WriteCalibration(
                 channel, workbench::OxygenCalibrationWrites(raw, reference, fullScale));
-            // The window uses what the probe now holds.
+            // The window uses what the probe now holds. A mix is told
+            // below, once: the identification need not report it too.
+            if (outcome.Holds == ProbeHolds::Neither)
+                NoteMemoryReported(channel);
             if (outcome.Holds != ProbeHolds::Silent)
                 IdentifySensor(channel);
             if (InterfaceSilent()) {
