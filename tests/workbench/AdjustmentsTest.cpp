@@ -458,6 +458,12 @@ const CalibrationFault CalibrationFaults[] = {
      Held::Mixed, 37, "ni le nouvel étalonnage, ni le précédent", Warning, "700 ",
      "Il faut étalonner l'oxymètre de nouveau : vérifiez son branchement, puis choisissez « "
      "Etalonner oxymètre »"},
+    {"EveryWriteCutShort", [](auto& rig, auto) { rig.Faults().ShortWrite(2, sim::Command::E6); },
+     Held::Previous, 3, PreviousKept, Warning, "21,8 %"},
+    // The three read-backs lost: what the probe holds is not known when it is told.
+    {"ReadBackLost",
+     [](auto& rig, auto) { rig.Faults().NoAnswer(sim::Command::EE, sim::Scope::Next(3)); },
+     Held::New, 28, "n'a pas pu être relue", Warning, "20,9 %"},
     {"WriteProtectedSilently",
      [](auto& rig, auto) { rig.Faults().WriteProtect(sim::WriteProtectMode::Silent); },
      Held::Previous, 28, "protégée en écriture", Warning, "21,8 %"},
@@ -498,7 +504,8 @@ TEST_P(CalibrationFaultTest, TheProbeHoldsOneCalibrationWholeAndOneMessageSaysWh
     switch (row.Memory) {
     case Held::New:
         EXPECT_EQ(memory, sim::FixtureC2);
-        EXPECT_EQ(ChannelSlope[1], 20.9f / 700.0f);
+        // Applied at once, or read from the memory (the last bit may differ).
+        EXPECT_FLOAT_EQ(ChannelSlope[1], 20.9f / 700.0f);
         EXPECT_EQ(RangeHigh[1], 30.0f);
         break;
     case Held::Previous:
@@ -558,13 +565,21 @@ TEST_F(AdjustmentsTest, AProbeLeftUnreadableCanBeCalibratedAgain) {
     RunFor(800);
     ASSERT_EQ(Form1->PanelY1->Caption(), "700 ");
     EXPECT_FALSE(SensorCalibrated[1]);
+    const sim::MemoryImage unreadable = Rig.Memory(1);
+
+    // Refused again: what it keeps is no calibration to speak of.
+    Refuse(Rig, RefusedAt(39, ForEver));
+    Guard.Dialogs.Answer(platform::ModalResult::Ok,
+                         "a refusé le nouvel étalonnage.\r\nIl faut étalonner l'oxymètre");
+    calibrateAirAt700();
+    EXPECT_EQ(Rig.Memory(1), unreadable);
 
     Refuse(Rig, nullptr);
     calibrateAirAt700();
     EXPECT_EQ(Rig.Memory(1), sim::FixtureC2);
     RunFor(800);
     EXPECT_EQ(Form1->PanelY1->Caption(), "20,9 %");
-    EXPECT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages().size(), 2u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Writes, CalibrationFaultTest, ::testing::ValuesIn(CalibrationFaults),

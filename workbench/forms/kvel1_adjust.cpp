@@ -116,19 +116,20 @@ constexpr const char* CalibrateAgainText =
     "« Etalonner oxymètre » dans le menu de sa voie (clic droit sur le graphe).";
 
 // The one message that tells which calibration the probe holds; empty when
-// everything went as it should.
-std::string ProbeHoldsText(const ProbeWriteOutcome& outcome) {
+// everything went as it should. previousReadable: the calibration the probe
+// held before could be read (not one left unreadable by an earlier failure).
+std::string ProbeHoldsText(const ProbeWriteOutcome& outcome, bool previousReadable) {
     switch (outcome.Holds) {
     case ProbeHolds::New:
         return outcome.Refused ? "L'oxymètre a enregistré le nouvel étalonnage (des octets ont "
                                  "dû être écrits plusieurs fois)."
                                : "";
     case ProbeHolds::Previous:
-        return outcome.Refused ? "L'oxymètre a refusé le nouvel étalonnage.\r\n"
-                                 "Il garde son étalonnage précédent."
+        return std::string(outcome.Refused
+                               ? "L'oxymètre a refusé le nouvel étalonnage.\r\n"
                                : "L'oxymètre n'a pas enregistré le nouvel étalonnage : sa "
-                                 "mémoire est peut-être protégée en écriture.\r\n"
-                                 "Il garde son étalonnage précédent.";
+                                 "mémoire est peut-être protégée en écriture.\r\n") +
+               (previousReadable ? "Il garde son étalonnage précédent." : CalibrateAgainText);
     case ProbeHolds::Neither:
         return std::string("L'oxymètre n'a gardé ni le nouvel étalonnage, ni le précédent.\r\n") +
                CalibrateAgainText;
@@ -239,6 +240,7 @@ void TForm1::CalibrateOxygenProbe(int channel) {
                                         offset)) {
             platform::MessageDlg(SameCountAsLowPoint, platform::MsgType::Warning, platform::MbOk);
         } else {
+            const bool previousReadable = SensorCalibrated[channel];
             const ProbeWriteOutcome outcome = WriteCalibration(
                 channel, workbench::OxygenCalibrationWrites(raw, reference, fullScale));
             // The window uses what the probe now holds. A mix is told
@@ -264,7 +266,7 @@ void TForm1::CalibrateOxygenProbe(int channel) {
             const int selected = ValidSelectedSeries();
             MeasurementRecord.DisplayMax[selected - 1][channel] = top;
             PaintBox1->Repaint();
-            const std::string told = ProbeHoldsText(outcome);
+            const std::string told = ProbeHoldsText(outcome, previousReadable);
             if (!told.empty())
                 platform::MessageDlg(
                     told, fresh ? platform::MsgType::Information : platform::MsgType::Warning,
