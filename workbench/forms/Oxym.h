@@ -1,8 +1,8 @@
 // The oxygen probe calibration dialog: where the probe is (in air, in pure
 // dioxygen, in water saturated with dioxygen at a temperature), its raw
 // converter count every 300 ms, and the count validated with "VALIDER".
-// The caller sets ProbeChannel and ProbeUnit before showing it, then reads the reference
-// and the validated count once it returns OK.
+// The caller sets ProbeChannel and ProbeUnit before showing it, then reads
+// the reference and the validated count once it returns OK.
 #pragma once
 
 #include "gui/Vcl.h"
