@@ -2,6 +2,7 @@
 
 #include "Intro.h"
 #include "Trevalume.h"
+#include "core/Dialogs.h"
 
 #include <QCoreApplication>
 
@@ -43,6 +44,12 @@ TrevalumeStartResult StartTrevalume(const TrevalumeStartHooks& hooks,
     lock = platform::SingleInstance::TryAcquire(MutexName, hooks.LockDirectory);
     if (!lock)
         return TrevalumeStartResult::SecondInstance;
+    // A lock that another user could hold or take away is refused, and said.
+    if (lock->Problem() != platform::LockProblem::None) {
+        platform::MessageDlg(lock->ProblemText(), platform::MsgType::Error, platform::MbOk);
+        lock.reset();
+        return TrevalumeStartResult::LockRefused;
+    }
 
     // The splash window, painted before any message loop runs.
     auto* splash = new TForm2;

@@ -18,7 +18,8 @@ int main(int argc, char** argv) {
     d2xx::InstallDriverFromEnvironment();
 
     std::unique_ptr<platform::SingleInstance> lock;
-    if (StartTrevalume({}, lock) != TrevalumeStartResult::Running)
-        return 0;
+    const TrevalumeStartResult started = StartTrevalume({}, lock);
+    if (started != TrevalumeStartResult::Running)
+        return started == TrevalumeStartResult::LockRefused ? 1 : 0;
     return Application->Run();
 }

@@ -7,7 +7,10 @@
 
 #include "Intro.h"
 
+#include <QApplication>
 #include <QTemporaryDir>
+
+#include <unistd.h>
 
 using namespace trevalume;
 using namespace tampon;
@@ -371,4 +374,32 @@ TEST(ScopeProgramStart, StartsOnceWithItsTitleAndWindows) {
     FreeTrevalumeWindows();
     ResetLinkState();
     QDir::setCurrent(previous);
+}
+
+// A lock folder given to another user (tests run as root) could hold the
+// program off: the program says so and ends, before any window or exchange.
+TEST(ScopeProgramStart, LockOfAnotherUserIsSaidAndTheProgramEnds) {
+    if (getuid() != 0)
+        GTEST_SKIP() << "giving a folder to another user needs root";
+    ResetLinkState();
+    QTemporaryDir lockFolder;
+    ASSERT_TRUE(lockFolder.isValid());
+    const std::string folder = lockFolder.path().toStdString();
+    ASSERT_EQ(chown(folder.c_str(), 12345, 12345), 0);
+    sim::SimRig rig;
+    ScriptedDialogsGuard guard;
+    guard.Dialogs.Answer(platform::ModalResult::Ok,
+                         "« " + folder + " » appartient à un autre utilisateur.");
+    const auto windowsBefore = QApplication::topLevelWidgets().size();
+
+    TrevalumeStartHooks hooks;
+    hooks.LockDirectory = folder;
+    std::unique_ptr<platform::SingleInstance> lock;
+    EXPECT_EQ(StartTrevalume(hooks, lock), TrevalumeStartResult::LockRefused);
+    EXPECT_EQ(lock, nullptr);
+    ASSERT_EQ(guard.Dialogs.Messages().size(), 1u);
+    EXPECT_EQ(guard.Dialogs.Messages()[0].Type, platform::MsgType::Error);
+    EXPECT_EQ(Form1, nullptr);
+    EXPECT_EQ(QApplication::topLevelWidgets().size(), windowsBefore);
+    EXPECT_TRUE(rig.Log().Frames().empty());
 }

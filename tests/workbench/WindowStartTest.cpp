@@ -12,6 +12,8 @@
 
 #include <QApplication>
 
+#include <unistd.h>
+
 using namespace tampon;
 using namespace kvel1;
 using namespace Intro;
@@ -353,6 +355,29 @@ TEST_F(WorkbenchTest, SecondInstanceEndsSilently) {
     // The running instance keeps its lock.
     EXPECT_EQ(platform::SingleInstance::TryAcquire("Kestrova", Folder.path().toStdString()),
               nullptr);
+}
+
+// A lock file made first by another user (tests run as root) could hold the
+// program off or let two copies run: the program says so and ends.
+TEST_F(WorkbenchTest, LockOfAnotherUserIsSaidAndTheProgramEnds) {
+    if (getuid() != 0)
+        GTEST_SKIP() << "giving a file to another user needs root";
+    const auto file = InFolder("Kestrova.lock");
+    WriteBytes(file, "", 0);
+    std::filesystem::permissions(file, std::filesystem::perms(0666));
+    ASSERT_EQ(chown(file.c_str(), 12345, 12345), 0);
+    const auto windowsBefore = QApplication::topLevelWidgets().size();
+    Guard.Dialogs.Answer(ModalResult::Ok, "« " + file.string() +
+                                              " » appartient à un autre utilisateur.\rLe "
+                                              "programme ne démarre pas.");
+    EXPECT_EQ(Start(), StartResult::LockRefused);
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages()[0].Type, MsgType::Error);
+    EXPECT_EQ(Messages()[0].Buttons, platform::MbOk);
+    EXPECT_EQ(Lock, nullptr);
+    EXPECT_EQ(Form1, nullptr);
+    EXPECT_EQ(QApplication::topLevelWidgets().size(), windowsBefore);
+    EXPECT_EQ(Rig.Log().Api().size(), 0u);
 }
 
 TEST_F(WorkbenchTest, QuitClosesTheInterfaceBeepsTwiceAndClosesTheWindow) {

@@ -4,6 +4,7 @@
 #include "Intro.h"
 #include "Oxym.h"
 #include "colorAff.h"
+#include "core/Dialogs.h"
 #include "kvel1.h"
 #include "zero.h"
 
@@ -36,6 +37,12 @@ StartResult StartKestrova(const StartHooks& hooks,
     lock = platform::SingleInstance::TryAcquire(MutexName, hooks.LockDirectory);
     if (!lock)
         return StartResult::SecondInstance;
+    // A lock that another user could hold or take away is refused, and said.
+    if (lock->Problem() != platform::LockProblem::None) {
+        platform::MessageDlg(lock->ProblemText(), platform::MsgType::Error, platform::MbOk);
+        lock.reset();
+        return StartResult::LockRefused;
+    }
 
     // The splash window, painted before any message loop runs.
     auto* splash = new TForm2;

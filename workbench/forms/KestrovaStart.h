@@ -26,6 +26,7 @@ struct StartHooks {
 
 enum class StartResult {
     SecondInstance, // the program already runs: end at once, silently
+    LockRefused,    // the lock cannot be trusted: said in a box, the program ends
     Terminated,     // the windows' creation failed: the application ends
     Running,        // the windows exist: run the message loop
 };

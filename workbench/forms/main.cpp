@@ -55,8 +55,9 @@ int main(int argc, char** argv) {
             SaveGrab(splash, QStringLiteral("splash%1.png").arg(++splashPaints));
         };
     std::unique_ptr<platform::SingleInstance> lock;
-    if (StartKestrova(hooks, lock) != StartResult::Running)
-        return 0;
+    const StartResult started = StartKestrova(hooks, lock);
+    if (started != StartResult::Running)
+        return started == StartResult::LockRefused ? 1 : 0;
 
     if (capture && Form1) {
         bool ok = false;
