@@ -3,6 +3,7 @@
 #include "Intro.h"
 #include "Trevalume.h"
 #include "core/Dialogs.h"
+#include "core/SafeSave.h"
 
 #include <QCoreApplication>
 
@@ -40,6 +41,7 @@ AboutTexts TrevalumeAboutTexts() {
 
 TrevalumeStartResult StartTrevalume(const TrevalumeStartHooks& hooks,
                                     std::unique_ptr<platform::SingleInstance>& lock) {
+    platform::IgnoreFileSizeSignal();
     // One instance only: a second start ends at once, showing nothing.
     lock = platform::SingleInstance::TryAcquire(MutexName, hooks.LockDirectory);
     if (!lock)

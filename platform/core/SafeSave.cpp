@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <filesystem>
 #include <optional>
 
@@ -120,6 +121,10 @@ SaveResult SaveFileSafely(const std::string& path, const void* data, size_t size
         return SaveResult::Saved;
     ::unlink(temporary.Path.c_str());
     return SaveResult::WriteFailed;
+}
+
+void IgnoreFileSizeSignal() {
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 } // namespace platform

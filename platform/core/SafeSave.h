@@ -40,4 +40,10 @@ SaveFileCalls& SaveFileSystemCalls();
 // whatever the length of fileName.
 std::string TemporaryFileName(std::string_view fileName, long pid, unsigned attempt);
 
+// Called by the programs at start: a write past the process's file-size limit
+// (ulimit -f) then fails with EFBIG, as on a full disk, and SaveFileSafely
+// reports it, instead of the system ending the program (SIGXFSZ) with the
+// unsaved data and a partial temporary file.
+void IgnoreFileSizeSignal();
+
 } // namespace platform

@@ -2,9 +2,14 @@
 // window does them.
 #include "WorkbenchFixture.h"
 
+#include "FileSizeLimit.h"
 #include "model/MeasurementFile.h"
 
 #include <QToolButton>
+#include <algorithm>
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace kvel1;
 
@@ -198,6 +203,60 @@ TEST_F(FileWindowTest, FileThatCannotBeWrittenKeepsTheSeries) {
     EXPECT_EQ(Messages()[1].Buttons, platform::MbOk);
     EXPECT_EQ(RecordBytes(), before);
     EXPECT_EQ(Form1->Label12->Caption(), "ancien.mrs");
+}
+
+// Under a file-size limit (ulimit -f) the program, started as it starts, is
+// not ended by the system when "Enregistrer" writes past it: the save fails
+// as on a full disk, "Echec d'enregistrement" is said, the series stay and no
+// partial file is left. The save runs in a child process, so that the limit,
+// and an ending by the signal, stay there.
+class FileSizeLimitTest : public FileWindowTest {
+protected:
+    void SetUp() override {
+        Previous = std::signal(SIGXFSZ, SIG_DFL); // as a program is started
+        FileWindowTest::SetUp();
+    }
+    void TearDown() override {
+        FileWindowTest::TearDown();
+        std::signal(SIGXFSZ, Previous);
+    }
+
+    void (*Previous)(int) = SIG_DFL;
+};
+
+TEST_F(FileSizeLimitTest, SaveFailsAsOnAFullDiskAndTheProgramGoesOn) {
+    MeasurementRecord = SampleRecord(4);
+    const std::vector<char> before = RecordBytes();
+    ASSERT_GT(before.size(), 8192u);
+    const auto path = InFolder("tp.mrs");
+    WriteBytes(path, "ancien", 6);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(InFolder("")))
+        names.push_back(entry.path().filename().string());
+
+    const pid_t child = fork();
+    if (child == 0) {
+        Guard.Dialogs.Answer(ModalResult::Yes, SaveQuestion)
+            .AnswerSave(path.string())
+            .Answer(ModalResult::Ok, "Echec d'enregistrement");
+        FileSizeLimit limit(8192);
+        const bool cleared = Form1->ActionRAZExecute();
+        const bool kept = limit.Applied && !cleared && RecordBytes() == before &&
+                          Guard.Dialogs.Pending() == 0 && Guard.Dialogs.Failures().empty();
+        _exit(kept ? 0 : 1);
+    }
+    ASSERT_GT(child, 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_FALSE(WIFSIGNALED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the failed save was not said, or cleared the series";
+    EXPECT_EQ(FileBytes(path), std::vector<char>({'a', 'n', 'c', 'i', 'e', 'n'}));
+    std::vector<std::string> after;
+    for (const auto& entry : std::filesystem::directory_iterator(InFolder("")))
+        after.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(after, names) << "no temporary file left";
 }
 
 TEST_F(FileWindowTest, LoadOverShownPointsAsksFirst) {

@@ -5,6 +5,7 @@
 #include "Oxym.h"
 #include "colorAff.h"
 #include "core/Dialogs.h"
+#include "core/SafeSave.h"
 #include "kvel1.h"
 #include "zero.h"
 
@@ -33,6 +34,7 @@ void Painted(const StartHooks& hooks, TForm2& splash) {
 
 StartResult StartKestrova(const StartHooks& hooks,
                           std::unique_ptr<platform::SingleInstance>& lock) {
+    platform::IgnoreFileSizeSignal();
     // One instance only: a second start ends at once, showing nothing.
     lock = platform::SingleInstance::TryAcquire(MutexName, hooks.LockDirectory);
     if (!lock)
