@@ -4,6 +4,7 @@
 #include "d2xx/sim/FaultPlanFile.h"
 #include "d2xx/sim/PeopleScenario.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -50,6 +51,13 @@ Backend BackendFromEnvironment() {
 }
 
 Driver& InstallDriverFromEnvironment() {
+    // A mistyped value would silently look for a real interface: it is named.
+    const char* value = std::getenv(BackendVariable);
+    if (value && *value && std::strcmp(value, SimulatedBackend) != 0)
+        std::fprintf(stderr,
+                     "%s : valeur « %s » inconnue (valeur admise : « %s » ; sans la variable, "
+                     "l'interface réelle) ; l'interface réelle est cherchée.\n",
+                     BackendVariable, value, SimulatedBackend);
     std::unique_ptr<Driver> driver;
     if (BackendFromEnvironment() == Backend::Simulated)
         driver = WithFaultPlan(sim::CreatePeopleScenarioDriver());

@@ -17,6 +17,9 @@ Backend BackendFromEnvironment();
 
 // Creates that backend's driver, installs it (SetDriver) and keeps it until
 // the program ends or the next call replaces it. Returns the installed driver.
+// A value of INTERFACE_MESURE (or, for the simulated interface, of
+// INTERFACE_MESURE_VOIE2) that is not a known one is named on the standard
+// error, with the values accepted.
 Driver& InstallDriverFromEnvironment();
 
 } // namespace d2xx

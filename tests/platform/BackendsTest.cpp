@@ -4,8 +4,13 @@
 #include "core/Clock.h"
 #include "d2xx/ftdi/FtdiDriver.h"
 #include "d2xx/sim/FaultPlanFile.h"
+#include "d2xx/sim/PeopleScenario.h"
 
 #include <cstdio>
+#include <fcntl.h>
+#include <functional>
+#include <optional>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -103,5 +108,82 @@ TEST_F(BackendSelection, ANewInstallReplacesThePreviousDriver) {
     DWORD count = 99;
     EXPECT_EQ(FT_ListDevices(&count, nullptr, FT_LIST_NUMBER_ONLY), FT_OK);
 }
+
+// What action writes to the standard error, caught in a file of folder.
+std::string StandardErrorOf(const testfiles::ScratchDir& folder,
+                            const std::function<void()>& action) {
+    const std::string path = folder.File("stderr.txt");
+    std::fflush(stderr);
+    const int saved = dup(STDERR_FILENO);
+    const int file = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    dup2(file, STDERR_FILENO);
+    close(file);
+    action();
+    std::fflush(stderr);
+    dup2(saved, STDERR_FILENO);
+    close(saved);
+    return testfiles::ReadBytes(path);
+}
+
+struct EnvironmentCase {
+    const char* Name;
+    std::optional<std::string> Interface; // INTERFACE_MESURE
+    std::optional<std::string> Voie2;     // INTERFACE_MESURE_VOIE2
+    const char* Said;                     // on the standard error
+};
+
+void PrintTo(const EnvironmentCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
+constexpr const char* BackendTypo =
+    "INTERFACE_MESURE : valeur « %s » inconnue (valeur admise : « simulateur » ; sans la "
+    "variable, l'interface réelle) ; l'interface réelle est cherchée.\n";
+constexpr const char* Voie2Typo =
+    "INTERFACE_MESURE_VOIE2 : valeur « %s » inconnue (valeurs admises : « oxymetre », "
+    "« oxymetre-mgl ») ; la voie 2 garde le voltmètre.\n";
+
+std::string Formatted(const char* format, const std::string& value) {
+    char text[512];
+    std::snprintf(text, sizeof text, format, value.c_str());
+    return text;
+}
+
+class EnvironmentValues : public BackendSelection,
+                          public ::testing::WithParamInterface<EnvironmentCase> {};
+
+// A mistyped value is named, with the values accepted; known ones and an
+// unset or empty variable are taken silently.
+TEST_P(EnvironmentValues, AnUnknownValueIsNamedOnStandardError) {
+    const EnvironmentCase& c = GetParam();
+    testfiles::ScratchDir folder;
+    testfiles::ScopedEnv backend(d2xx::BackendVariable, c.Interface);
+    testfiles::ScopedEnv second(sim::SecondSensorVariable, c.Voie2);
+    const std::string said = StandardErrorOf(folder, [] { InstallDriverFromEnvironment(); });
+    std::string expected = c.Said;
+    if (expected == "interface")
+        expected = Formatted(BackendTypo, *c.Interface);
+    else if (expected == "voie2")
+        expected = Formatted(Voie2Typo, *c.Voie2);
+    EXPECT_EQ(said, expected);
+}
+
+const EnvironmentCase EnvironmentCases[] = {
+    {"Unset", std::nullopt, std::nullopt, ""},
+    {"Empty", std::string(""), std::string(""), ""},
+    {"Simulated", std::string("simulateur"), std::nullopt, ""},
+    {"OxygenPercent", std::string("simulateur"), std::string("oxymetre"), ""},
+    {"OxygenMilligrams", std::string("simulateur"), std::string("oxymetre-mgl"), ""},
+    {"Capital", std::string("Simulateur"), std::nullopt, "interface"},
+    {"TrailingSpace", std::string("simulateur "), std::nullopt, "interface"},
+    {"OtherWord", std::string("ftdi"), std::nullopt, "interface"},
+    {"Voie2Accent", std::string("simulateur"), std::string("oxymètre"), "voie2"},
+    {"Voie2Unit", std::string("simulateur"), std::string("oxymetre-mg"), "voie2"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Values, EnvironmentValues, ::testing::ValuesIn(EnvironmentCases),
+                         [](const ::testing::TestParamInfo<EnvironmentCase>& info) {
+                             return std::string(info.param.Name);
+                         });
 
 } // namespace

@@ -3,13 +3,28 @@
 #include "d2xx/sim/Sim.h"
 #include "d2xx/sim/fixtures.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace sim {
 
+namespace {
+
+constexpr const char* OxygenPercent = "oxymetre";
+constexpr const char* OxygenMilligrams = "oxymetre-mgl";
+
+} // namespace
+
 std::unique_ptr<d2xx::Driver> CreatePeopleScenarioDriver() {
     const char* second = std::getenv(SecondSensorVariable);
-    return CreatePeopleScenarioDriver(second ? second : "");
+    const std::string_view sensor = second ? second : "";
+    // A mistyped value would silently keep the voltmeter: it is named.
+    if (!sensor.empty() && sensor != OxygenPercent && sensor != OxygenMilligrams)
+        std::fprintf(stderr,
+                     "%s : valeur « %s » inconnue (valeurs admises : « %s », « %s ») ; la voie 2 "
+                     "garde le voltmètre.\n",
+                     SecondSensorVariable, second, OxygenPercent, OxygenMilligrams);
+    return CreatePeopleScenarioDriver(sensor);
 }
 
 std::unique_ptr<d2xx::Driver> CreatePeopleScenarioDriver(std::string_view secondSensor) {
@@ -19,8 +34,8 @@ std::unique_ptr<d2xx::Driver> CreatePeopleScenarioDriver(std::string_view second
         device.Plug(ch, FixtureA);
         device.SetGenerator(ch, ClassroomSignal(ch));
     }
-    if (secondSensor == "oxymetre" || secondSensor == "oxymetre-mgl") {
-        device.Plug(1, secondSensor == "oxymetre" ? FixtureC : FixtureM);
+    if (secondSensor == OxygenPercent || secondSensor == OxygenMilligrams) {
+        device.Plug(1, secondSensor == OxygenPercent ? FixtureC : FixtureM);
         device.SetGenerator(1, Generator::Dc(700).WithNoise(0.8, 3));
     }
     // A long session must not grow its logs without end.

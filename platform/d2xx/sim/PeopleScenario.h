@@ -19,7 +19,8 @@ namespace sim {
 // INTERFACE_MESURE_VOIE2 puts another sensor on voie 2: "oxymetre", an oxygen
 // probe in % (fixture C), "oxymetre-mgl" one in mg/L (fixture M); both read a
 // steady count near 700, a probe at rest, so that it can be calibrated and
-// its memory written. Any other value keeps the voltage sensor.
+// its memory written. Any other value keeps the voltage sensor; the first
+// form names a value it does not know on the standard error.
 std::unique_ptr<d2xx::Driver> CreatePeopleScenarioDriver();
 std::unique_ptr<d2xx::Driver> CreatePeopleScenarioDriver(std::string_view secondSensor);
 constexpr const char* SecondSensorVariable = "INTERFACE_MESURE_VOIE2";
