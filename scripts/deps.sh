@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages needed to build, run and test both programs.
+# Installs the Debian 12 packages needed to build, run and test both programs,
+# and the udev rule for a real interface. Run it as the user who will use the
+# programs: it asks sudo for what needs root.
 set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config
@@ -19,25 +21,30 @@ packages=(
     # The USB-level test of the real driver path emulates the interface.
     umockdev libumockdev-dev
 )
+# Run as the user: what needs root goes through sudo (as root: directly).
+SUDO=""
+[ "$(id -u)" -eq 0 ] || SUDO="sudo"
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 if [ ${#missing[@]} -gt 0 ]; then
-    SUDO=""
-    [ "$(id -u)" -eq 0 ] || SUDO="sudo"
     $SUDO apt-get update -qq
     DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-# As root: the udev rule that lets the logged-in user open the interface.
-if [ "$(id -u)" -eq 0 ]; then
-    rule=/etc/udev/rules.d/60-kestrova-ftdi.rules
-    if ! cmp -s "$(dirname "$0")/udev/60-kestrova-ftdi.rules" "$rule"; then
-        install -D -m 644 "$(dirname "$0")/udev/60-kestrova-ftdi.rules" "$rule"
+# The udev rule that gives a USB interface to the user at the machine's own
+# seat (not over ssh, not to a second account). Without it only root may open
+# the interface; the build and the tests do not need it.
+rule=/etc/udev/rules.d/60-kestrova-ftdi.rules
+shipped="$(dirname "$0")/udev/60-kestrova-ftdi.rules"
+if ! cmp -s "$shipped" "$rule"; then
+    if $SUDO install -D -m 644 "$shipped" "$rule"; then
         if command -v udevadm >/dev/null; then
-            udevadm control --reload-rules 2>/dev/null || true
-            udevadm trigger --attr-match=idVendor=0403 2>/dev/null || true
+            $SUDO udevadm control --reload-rules 2>/dev/null || true
+            $SUDO udevadm trigger --attr-match=idVendor=0403 2>/dev/null || true
         fi
+    else
+        echo "deps.sh: the udev rule $rule could not be installed: a real interface will open only as root." >&2
     fi
 fi
