@@ -18,7 +18,7 @@ class TForm2;
 namespace trevalume {
 
 struct TrevalumeStartHooks {
-    // Folder of the single-instance lock (empty: the user's runtime folder).
+    // Folder of the single-instance lock (empty: the user's own, core/SingleInstance.h).
     std::string LockDirectory;
     // Called after each painting of the splash window.
     std::function<void(Intro::TForm2& splash)> SplashPainted;

@@ -17,7 +17,7 @@ class TForm2;
 namespace kestrova {
 
 struct StartHooks {
-    // Folder of the single-instance lock (empty: the user's runtime folder).
+    // Folder of the single-instance lock (empty: the user's own, core/SingleInstance.h).
     std::string LockDirectory;
     // Called after each painting of the splash window (its first showing,
     // then its "Chargement.." label).
