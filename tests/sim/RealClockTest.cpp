@@ -57,8 +57,9 @@ TEST_F(RealClockPolls, PollsWithNothingArrivingSleepOneUsbLatencyEach) {
 TEST_F(RealClockPolls, AnAnswerIsSeenWhenItIsDueAfterAFewSleepingPolls) {
     uint8_t frame[] = {0x01, 0xE1, 0xE0};
     DWORD written = 0;
-    ASSERT_EQ(Driver.Write(Handle, frame, sizeof frame, &written), FT_OK);
+    // Timed from before the write: the device dates the frame inside it.
     const Wall::time_point start = Wall::now();
+    ASSERT_EQ(Driver.Write(Handle, frame, sizeof frame, &written), FT_OK);
     int polls = 0;
     DWORD count = 0;
     while (count < 2 && MsSince(start) < 1000) {
