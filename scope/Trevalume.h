@@ -22,6 +22,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -225,6 +226,11 @@ private:
     bool Lost = false;
     // The user was told during this run of the loop (or of the watch).
     bool LostTold = false;
+    // Keeps the window alive during the waits of the link outside the sweep
+    // loop (the search, the detection, the presence watch): repainted, the
+    // user's clicks and keys held until the wait is over, the wait cursor
+    // after a moment.
+    std::unique_ptr<TWaitKeeper> WindowWaitKeeper;
 };
 
 } // namespace trevalume

@@ -40,6 +40,9 @@ TForm1::TForm1() {
 
     OnCreate = [this] { FormCreate(); };
     OnClose = [this](TCloseAction& action) { FormClose(action); };
+
+    WindowWaitKeeper = std::make_unique<TWaitKeeper>([] { return false; }, std::vector<QWidget*>{});
+    WindowWaitKeeper->SetWaitCursorAfter(WaitCursorDelayMs);
 }
 
 TForm1::~TForm1() {

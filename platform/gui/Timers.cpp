@@ -3,6 +3,7 @@
 #include "core/Clock.h"
 #include "core/Waits.h"
 #include "gui/Controls.h"
+#include "gui/WaitKeeper.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -155,8 +156,10 @@ void ProcessMessages() {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     if (platform::VirtualClock* clock = platform::CurrentVirtualClock())
         TimerRegistry::FireDue(*clock);
-    if (!platform::InsideWait())
+    if (!platform::InsideWait()) {
+        RunActionsAfterWait();
         TimerRegistry::FireHeld();
+    }
 }
 
 namespace {

@@ -114,6 +114,20 @@ protected:
     std::vector<std::unique_ptr<TTimer>> Steps;
 };
 
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int Count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            ++Count;
+        return false;
+    }
+};
+
 // Timing bytes of a block frame "08 C0 ch A B C lo hi edge x".
 struct BlockCodes {
     int A, B, C;

@@ -491,20 +491,6 @@ INSTANTIATE_TEST_SUITE_P(
                     [](sim::SimRig& rig) { rig.Faults().NoAnswer(sim::Command::Any); }}),
     [](const auto& info) { return std::string(info.param.Name); });
 
-// Counts the paint events a widget receives.
-class PaintCounter : public QObject {
-public:
-    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
-    int Count = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint)
-            ++Count;
-        return false;
-    }
-};
-
 struct EndCase {
     const char* Name;
     std::function<void(TForm1&)> End;

@@ -1,11 +1,14 @@
 // The windows during a wait of the link: repainted, the admitted controls,
-// Escape and the frame's close button act, every other input is dropped.
+// Escape and the frame's close button act, every other input is held until
+// the wait is over; the wait cursor after a moment.
 #include "gui/WaitKeeper.h"
 #include "ScriptedDialogsFixture.h"
 #include "core/Clock.h"
 #include "gui/Forms.h"
 #include "gui/StdCtrls.h"
 
+#include <QGuiApplication>
+#include <QMouseEvent>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -102,7 +105,7 @@ TEST_F(WaitKeeperTest, TheEndButtonEscapeAndTheCloseButtonEndTheWaitAtOnce) {
     }
 }
 
-TEST_F(WaitKeeperTest, OtherInputIsDroppedAndTheWaitGoesOn) {
+TEST_F(WaitKeeperTest, OtherInputIsHeldUntilTheWaitIsOver) {
     const double ms = Wait(400, [&] {
         QTest::mouseClick(Form.Other, Qt::LeftButton);
         Form.Field->setFocus();
@@ -113,11 +116,86 @@ TEST_F(WaitKeeperTest, OtherInputIsDroppedAndTheWaitGoesOn) {
     EXPECT_FALSE(Form.Ended);
     EXPECT_EQ(Form.OtherClicks, 0);
     EXPECT_EQ(Form.Field->Text(), "");
-    // Once the wait is over, the same input acts again.
-    QTest::mouseClick(Form.Other, Qt::LeftButton);
-    QTest::keyClicks(Form.Field, "12");
+    // Once the wait is over, the same input acts, once.
+    ProcessMessages();
     EXPECT_EQ(Form.OtherClicks, 1);
     EXPECT_EQ(Form.Field->Text(), "12");
+    EXPECT_EQ(ActionsAfterWait(), 0);
+    ProcessMessages();
+    EXPECT_EQ(Form.OtherClicks, 1);
+}
+
+TEST_F(WaitKeeperTest, HeldInputForAControlHiddenOrDisabledMeanwhileIsDropped) {
+    Wait(
+        400,
+        [&] {
+            QTest::mouseClick(Form.Other, Qt::LeftButton);
+            QTest::keyClicks(Form.Field, "12");
+            Form.Other->SetEnabled(false);
+            Form.Field->SetVisible(false);
+        },
+        1000);
+    ProcessMessages();
+    EXPECT_EQ(Form.OtherClicks, 0);
+    EXPECT_EQ(Form.Field->Text(), "");
+}
+
+TEST_F(WaitKeeperTest, AfterWaitActsAtOnceOutsideAWaitAndInOrderAfterIt) {
+    std::vector<int> done;
+    AfterWait([&] { done.push_back(1); });
+    EXPECT_EQ(done, (std::vector<int>{1}));
+    Wait(400, [&] {
+        AfterWait([&] { done.push_back(2); });
+        AfterWait([&] { done.push_back(3); });
+        done.push_back(static_cast<int>(ActionsAfterWait()));
+    });
+    EXPECT_EQ(done, (std::vector<int>{1, 2}));
+    // Also from the program's own message loop.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(done, (std::vector<int>{1, 2, 2, 3}));
+}
+
+// The lists that an admitted control opens are windows of their own.
+TEST_F(WaitKeeperTest, AListOpenedByAnAdmittedControlIsAdmitted) {
+    auto* list = new QWidget(Form.End, Qt::Popup);
+    auto* item = new QWidget(list);
+    auto* stray = new QWidget(nullptr, Qt::Popup);
+    TWaitKeeper keeper([] { return false; }, {Form.End});
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    EXPECT_TRUE(keeper.Admits(list, &press));
+    EXPECT_TRUE(keeper.Admits(item, &press));
+    EXPECT_FALSE(keeper.Admits(stray, &press));
+    EXPECT_FALSE(keeper.Admits(Form.Other, &press));
+    delete stray;
+}
+
+TEST_F(WaitKeeperTest, TheWaitCursorShowsAfterAMomentAndGoesWithTheWait) {
+    std::vector<bool> shown;
+    auto waitCursor = [] {
+        return QGuiApplication::overrideCursor() &&
+               QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor;
+    };
+    TTimer look;
+    look.FiresDuringWaits = true;
+    look.SetInterval(WaitCursorDelayMs - 100);
+    look.OnTimer = [&] { shown.push_back(waitCursor()); };
+    {
+        TWaitKeeper keeper([] { return false; }, {});
+        keeper.SetWaitCursorAfter(WaitCursorDelayMs);
+        const int64_t start = Clock.NowUs();
+        while (Clock.NowUs() - start < int64_t{WaitCursorDelayMs} * 2000) {
+            platform::WhileWaiting();
+            Clock.AdvanceUs(50);
+        }
+        look.SetEnabled(false);
+        // Still on between two waits that nothing separates.
+        EXPECT_TRUE(waitCursor());
+        ProcessMessages();
+        EXPECT_FALSE(waitCursor()) << "back to the messages";
+    }
+    EXPECT_EQ(shown, (std::vector<bool>{false, true}));
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(WaitKeeperTest, TheWindowIsRepaintedWhileItWaits) {

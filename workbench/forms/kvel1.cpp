@@ -20,6 +20,9 @@ TForm1::TForm1() {
     FillControlTables();
     BindHandlers();
     GraphBitmap = std::make_unique<TBitmap>(PaintBox1->Width(), PaintBox1->Height());
+    // Every wait of the link outside a measurement: nothing ends it.
+    WindowWaitKeeper = std::make_unique<TWaitKeeper>([] { return false; }, ControlsActingInWaits());
+    WindowWaitKeeper->SetWaitCursorAfter(WaitCursorDelayMs);
     if (!Form1)
         Form1 = this;
 }
@@ -75,18 +78,30 @@ void TForm1::BindHandlers() {
 
     // "RAZ" is the button face of ActionRAZ: it follows the action's state.
     BtRAZ->OnClick = [this] {
-        if (ActionRAZ->Enabled())
-            ActionRAZ->Execute();
+        AfterWait([this] {
+            if (ActionRAZ->Enabled())
+                ActionRAZ->Execute();
+        });
     };
     QObject::connect(ActionRAZ->Action(), &QAction::changed, this,
                      [this] { BtRAZ->SetEnabled(ActionRAZ->Enabled()); });
 
     RGVoie->OnClick = [this] { RGVoieClick(); };
-    CBdelta_t->OnCloseUp = [this] { CBdelta_tCloseUp(); };
-    NbMesures->OnChange = [this] { NbMesuresChange(); };
-    RGvoieSynchro->OnClick = [this] { RGvoieSynchroClick(); };
-    SBnivdec->OnDownClick = [this] { SBnivdecDownClick(); };
-    SBnivdec->OnUpClick = [this] { SBnivdecUpClick(); };
+    // These act during a measurement, also while the link waits: the
+    // choice shows at once, and is acted on once the wait is over (a new
+    // interval ends the acquisition and starts it again).
+    CBdelta_t->OnCloseUp = [this] {
+        const int chosen = CBdelta_t->ItemIndex();
+        AfterWait([this, chosen] {
+            // A later choice in the same wait stands for this one.
+            if (CBdelta_t->ItemIndex() == chosen)
+                CBdelta_tCloseUp();
+        });
+    };
+    NbMesures->OnChange = [this] { AfterWait([this] { NbMesuresChange(); }); };
+    RGvoieSynchro->OnClick = [this] { AfterWait([this] { RGvoieSynchroClick(); }); };
+    SBnivdec->OnDownClick = [this] { AfterWait([this] { SBnivdecDownClick(); }); };
+    SBnivdec->OnUpClick = [this] { AfterWait([this] { SBnivdecUpClick(); }); };
 
     PanelY0->OnContextPopup = [this](int x, int y, bool& handled) {
         PanelY0ContextPopup(x, y, handled);

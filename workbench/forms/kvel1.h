@@ -479,11 +479,24 @@ private:
     // its row (DeltaTIndex of the record or TimeBaseIndex), and whether the
     // series header and the panels are reset before every block or once.
     void RunBlockLoop(uint8_t state, bool rowFromRecord, bool resetEveryBlock, int series);
-    // Keeps the window alive during the link's waits of the loop of run:
-    // repainted, and of the user's input only "Fin" (its button, Escape,
-    // closing the window), the point validations and the trigger settings
-    // act; the wait ends as soon as the measurement has ended.
+    // Keeps the window alive during the link's waits of the measurement of
+    // run: repainted, and of the user's input "Fin" (its button, Escape,
+    // closing the window), the point validations and the controls of
+    // ControlsActingInWaits act; the wait ends as soon as the measurement
+    // has ended.
     std::unique_ptr<TWaitKeeper> KeepAliveWhileWaiting(uint32_t run);
+    // The controls whose input goes through during a wait of the link: those
+    // that only change what is drawn (range buttons, the "Tracé" group,
+    // "Tableau") and those that act during a measurement (trigger settings,
+    // interval, number of measurements, "Fin" and the point validations).
+    // Their handlers that would talk to the interface or open a dialog run
+    // once the wait is over (AfterWait).
+    std::vector<QWidget*> ControlsActingInWaits() const;
+    // Keeps the window alive during every other wait of the link (sensor
+    // detection, live tick, zero adjustment, probe calibration): repainted,
+    // the controls above act, any other input is dropped, and the wait
+    // cursor shows after WaitCursorDelayMs.
+    std::unique_ptr<TWaitKeeper> WindowWaitKeeper;
     // Redraws the graph on canvas (GraphBitmap's) and copies the bitmap onto
     // PaintBox1.
     void DrawAndShowGraph(TCanvas& canvas);

@@ -249,15 +249,24 @@ void TForm1::BeginLoop(uint8_t state) {
     ActionFinMesures->SetEnabled(true);
 }
 
-std::unique_ptr<TWaitKeeper> TForm1::KeepAliveWhileWaiting(uint32_t run) {
-    std::vector<QWidget*> admitted{GroupBoxSynchro};
+std::vector<QWidget*> TForm1::ControlsActingInWaits() const {
+    std::vector<QWidget*> admitted{GroupBoxSynchro, GroupBoxTemps, GroupBoxTrace, PanelMinMax0,
+                                   PanelMinMax1};
     for (TAction* action : {ActionFinMesures, ActionValiderXY, ActionRevaliderXY})
         admitted.push_back(ActionToolBar2->ButtonFor(action));
-    // "Tableau" stays usable during a measurement.
     admitted.push_back(ActionToolBar1->ButtonFor(ActionTable));
+    return admitted;
+}
+
+std::unique_ptr<TWaitKeeper> TForm1::KeepAliveWhileWaiting(uint32_t run) {
+    // The block loops run while Acquiring is set; the timed series while
+    // AcqState is.
+    const bool loop = Acquiring != 0;
     return std::make_unique<TWaitKeeper>(
-        [this, run] { return Acquiring == 0 || run != AcquisitionRuns; }, admitted,
-        [this] { ActionFinMesures->Execute(); },
+        [this, run, loop] {
+            return AcqState == 0 || run != AcquisitionRuns || (loop && Acquiring == 0);
+        },
+        ControlsActingInWaits(), [this] { ActionFinMesures->Execute(); },
         // The validation keys of the manual loop, which waits most of its time.
         [this](uint16_t key, TShiftState shift) {
             if (key != VK_SPACE || AcqState != workbench::AcqManualXY)
@@ -388,6 +397,7 @@ bool TForm1::SoftwareTriggerWait(int channel, uint32_t pauseMs, uint16_t giveUpR
         return true;
     const uint8_t state = AcqState;
     const uint32_t run = AcquisitionRuns;
+    const auto keeper = KeepAliveWhileWaiting(run);
     uint16_t rounds = 0;
     for (;;) {
         uint16_t readings[3] = {};
@@ -511,6 +521,7 @@ void TForm1::StartTimedYY(TCanvas& canvas) {
 void TForm1::TickTimedYt(int channel) {
     if (channel != 0 && channel != 1)
         return;
+    const auto keeper = KeepAliveWhileWaiting(AcquisitionRuns);
     ValuePair values{};
     if (!ReadTimedPoint(values, channel, channel))
         return;
@@ -528,6 +539,7 @@ void TForm1::TickTimedYt(int channel) {
 }
 
 void TForm1::TickTimedYY() {
+    const auto keeper = KeepAliveWhileWaiting(AcquisitionRuns);
     if (SampleIndex >= NbMesures->Value() || SampleIndex >= workbench::MaxPoints) {
         // The series is complete; nothing is read on this tick.
         if (CBmonoCoup->Checked()) {

@@ -22,11 +22,17 @@ void TForm1::BindStyleHandlers() {
         for (int c = 0; c < workbench::ChannelCount; ++c) {
             TPaintBox* sample = StyleSamples[s - 1][c];
             sample->OnPaint = [this, s, c](TCanvas& canvas) { PaintStyleSample(s, c, canvas); };
+            // The colour dialogs open once a wait of the link under way is
+            // over; the other style buttons act at once.
             sample->OnMouseUp = [this, s, c](TMouseButton, TShiftState, int, int) {
-                PickCurveColour(s, c);
+                AfterWait([this, s, c] { PickCurveColour(s, c); });
             };
-            outline[s - 1][c]->OnClick = [this, s, c] { PickPointOutlineColour(s, c); };
-            fill[s - 1][c]->OnClick = [this, s, c] { PickPointFillColour(s, c); };
+            outline[s - 1][c]->OnClick = [this, s, c] {
+                AfterWait([this, s, c] { PickPointOutlineColour(s, c); });
+            };
+            fill[s - 1][c]->OnClick = [this, s, c] {
+                AfterWait([this, s, c] { PickPointFillColour(s, c); });
+            };
             shape[s - 1][c]->OnClick = [this, s, c] { CyclePointShape(s, c); };
         }
     BtEpaisseurPlus->OnClick = [this] { BtEpaisseurPlusClick(); };
