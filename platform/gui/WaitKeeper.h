@@ -47,8 +47,9 @@ public:
     TWaitKeeper(const TWaitKeeper&) = delete;
     TWaitKeeper& operator=(const TWaitKeeper&) = delete;
 
-    // Whether event, about to reach receiver, goes through: every event that
-    // is no user input, and user input aimed at an admitted control.
+    // Whether event, about to reach receiver, goes through at once: every
+    // event that is no user input, and user input aimed at an admitted
+    // control (context clicks excepted).
     bool Admits(QObject* receiver, QEvent* event) const;
 
     // Shows the wait cursor once the waits have gone on for ms without the

@@ -170,8 +170,9 @@ struct DrawingClickCase {
 class DrawingClicksTest : public AcquisitionTest,
                           public ::testing::WithParamInterface<DrawingClickCase> {};
 
-// Eight clicks 80 ms apart during a block loop: each one is one step, taken
-// at once, also inside the link's waits, and the round after them draws it.
+// Clicks 80 ms apart during a block loop (eight on the range button, three
+// on "Point +"): each one is one step, taken at once, also inside the link's
+// waits, and the rounds after them draw it.
 TEST_P(DrawingClicksTest, EveryClickActsOnce) {
     const DrawingClickCase& c = GetParam();
     StartWithSensors(&sim::FixtureA, nullptr);

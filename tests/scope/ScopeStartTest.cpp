@@ -8,6 +8,7 @@
 #include "Intro.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QTemporaryDir>
 
 #include <unistd.h>
@@ -200,6 +201,66 @@ TEST_F(ScopeTest, UnansweredPresenceInTheWatchIsToldAndRedetected) {
     EXPECT_EQ(Form->Caption(), SensorsCaption(VoltmeterName, VoltmeterName));
     EXPECT_TRUE(Form->Timer->Enabled());
     EXPECT_FALSE(Form->InterfaceLost());
+}
+
+// A sensor plugged in while idle, whose memory answers late: during the
+// watch's detection the window is repainted, the wait cursor shows after a
+// moment, and a click on a mode button acts once the detection is over.
+TEST_F(ScopeTest, TheWatchsLongDetectionKeepsTheWindowAliveAndHoldsClicks) {
+    Rig.Plug(0, sim::FixtureA);
+    Create();
+    RunFor(1500);
+    int64_t firstUs = -1;
+    int64_t lastInWaitUs = -1;
+    int modeAtClick = -1;
+    int modeLater = -1;
+    bool cursorLater = false;
+    int paints = 0;
+    int paintsLater = 0;
+    struct PaintCount : QObject {
+        int* Count;
+        explicit PaintCount(int* count) : Count(count) {}
+        bool eventFilter(QObject*, QEvent* event) override {
+            *Count += event->type() == QEvent::Paint ? 1 : 0;
+            return false;
+        }
+    } counter(&paints);
+    TTimer look;
+    look.FiresDuringWaits = true;
+    look.SetInterval(50);
+    look.OnTimer = [&] {
+        if (!ExchangeUnderWay())
+            return;
+        const int64_t now = Rig.NowUs();
+        lastInWaitUs = now;
+        if (firstUs < 0) {
+            firstUs = now;
+            modeAtClick = Form->AcqMode;
+            Click(Form->BtXY);
+            Form->installEventFilter(&counter);
+            Form->SetBounds(Form->Left(), Form->Top(), Form->Width() + 40, Form->Height() + 30);
+        } else if (modeLater < 0 && now - firstUs >= 700'000) {
+            modeLater = Form->AcqMode;
+            cursorLater = QGuiApplication::overrideCursor() &&
+                          QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor;
+            paintsLater = paints;
+        }
+    };
+    Rig.Faults().LateAnswer(1000, sim::Command::EE, sim::Scope::Next(2));
+    Rig.Plug(1, sim::FixtureA);
+    RunFor(4000);
+
+    ASSERT_GE(firstUs, 0);
+    ASSERT_GE(modeLater, 0) << "the wait ended within 700 ms";
+    EXPECT_NE(modeAtClick, ModeXY);
+    EXPECT_EQ(modeLater, modeAtClick) << "the click waits for the end of the wait";
+    EXPECT_TRUE(cursorLater);
+    EXPECT_GT(paintsLater, 0);
+    EXPECT_GT(Rig.NowUs(), lastInWaitUs);
+    EXPECT_EQ(Form->AcqMode, ModeXY) << "and then acts";
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(SensorOnChannel[1]);
+    EXPECT_TRUE(Guard.Dialogs.Messages().empty());
 }
 
 // A channel whose presence query keeps failing is told once per episode: the

@@ -494,8 +494,8 @@ private:
     std::vector<QWidget*> ControlsActingInWaits() const;
     // Keeps the window alive during every other wait of the link (sensor
     // detection, live tick, zero adjustment, probe calibration): repainted,
-    // the controls above act, any other input is dropped, and the wait
-    // cursor shows after WaitCursorDelayMs.
+    // the controls above act, any other click or key waits for the end of
+    // the wait, and the wait cursor shows after WaitCursorDelayMs.
     std::unique_ptr<TWaitKeeper> WindowWaitKeeper;
     // Redraws the graph on canvas (GraphBitmap's) and copies the bitmap onto
     // PaintBox1.
