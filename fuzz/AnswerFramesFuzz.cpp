@@ -102,11 +102,13 @@ private:
     int64_t NextPartUs = 0;
 };
 
-// An exchange that got no answer may make up to three presence tries after
-// it, to learn whether the interface still answers (each 10 ms, then ten
-// polls 10 ms apart), and a block drops what is left of a cut answer for up to
-// 50 ms; with room for the calls' own cost.
-constexpr int64_t ProbeMs = 3 * 110 + 50 + 40;
+// An exchange that got no answer may make presence tries after it, to learn
+// whether the interface still answers: for LateAnswerAllowanceMs after its
+// request and one more try (10 ms, then ten polls 10 ms apart); a block drops
+// what is left of a cut answer for up to 300 ms and its quiet, and after lost
+// blocks in a row makes those tries once more; with room for the calls' own
+// cost.
+constexpr int64_t ProbeMs = 2 * (LateAnswerAllowanceMs + 110) + 320 + 40;
 
 // An exchange's time on the virtual clock, checked against its bound (plus
 // those presence tries and the driver calls' own small cost).

@@ -39,8 +39,8 @@ constexpr uint32_t BlockMarginMs = 1000;
 constexpr uint32_t TriggerMarginMs = 1000;
 
 // Set once the interface has stopped answering (see InterfaceSilent in
-// tampon.h); cleared by the next answered exchange. While set, exchanges wait
-// only QuickGiveUpMs.
+// tampon.h); cleared by the next answered exchange or by AskAfresh. While set,
+// exchanges wait only QuickGiveUpMs.
 bool Silent = false;
 bool UnderWay = false;
 // Set when the program's wait handler said that the user ended the
@@ -55,28 +55,59 @@ bool MayBeArmed = false;
 bool PresenceFailing[2] = {};
 // Block requests in a row that got no whole answer.
 int LostBlocks = 0;
+// An exchange has ended without taking its whole answer since the last one
+// that did: that answer, or the rest of it, may still be on its way, and an
+// answer is then taken only once it has stood alone for QuietMs. When every
+// request so far got its whole answer, nothing else can come and no time is
+// spent waiting for quiet.
+bool Unsettled = false;
+// When the last request was written.
+int64_t RequestSentUs = 0;
+
+// The longest pause between two USB packets of one answer: the driver's
+// latency timer holds a short packet for at most 16 ms (its default), so a
+// quiet longer than this ends an answer.
+constexpr uint32_t QuietMs = 20;
+
+int64_t NowUs() {
+    return platform::CurrentClock().NowUs();
+}
+
+// Writes the frame built in CommandBuffer and notes when; the number of
+// bytes written.
+int32_t SendRequest(int32_t length) {
+    RequestSentUs = NowUs();
+    return SendCommand(length);
+}
 
 void NoteAnswered() {
     Silent = false;
     MayBeArmed = false;
+    Unsettled = false;
 }
 
 // Polls without pause until count bytes wait or boundMs have passed. heard
-// becomes true as soon as any byte is waiting. The poll count is capped too,
-// far beyond what any bound takes, so that a clock that does not move (a
+// becomes true as soon as any byte is waiting. Bytes seen before earliestUs
+// cannot be the answer awaited: they are an earlier answer's, and dropped
+// (answers must then stand alone, see WholeAnswer). The poll count is capped
+// too, far beyond what any bound takes, so that a clock that does not move (a
 // virtual clock with a driver that charges no time) cannot hang the program.
-bool WaitForBytes(DWORD count, uint32_t boundMs, bool& heard) {
+bool WaitForBytes(DWORD count, uint32_t boundMs, bool& heard, int64_t earliestUs = 0) {
     constexpr int64_t MaxPolls = 20'000'000;
-    platform::Clock& clock = platform::CurrentClock();
-    const int64_t start = clock.NowUs();
+    const int64_t start = NowUs();
     const int64_t bound = static_cast<int64_t>(boundMs) * 1000;
     for (int64_t polls = 0; polls < MaxPolls; ++polls) {
         PollQueue();
-        if (RxQueueCount > 0)
+        if (RxQueueCount > 0) {
             heard = true;
-        if (RxQueueCount >= count)
-            return true;
-        if (clock.NowUs() - start >= bound)
+            if (NowUs() < earliestUs) {
+                PurgeReceive();
+                Unsettled = true;
+            } else if (RxQueueCount >= count) {
+                return true;
+            }
+        }
+        if (NowUs() - start >= bound)
             return false;
         // The program keeps its windows alive; the user may end the wait.
         UserEnded = platform::WhileWaiting();
@@ -104,12 +135,20 @@ bool WaitPaced(DWORD count, int polls, bool& heard) {
     return false;
 }
 
-// True when the count bytes waiting are exactly one answer of that length:
-// more bytes mean the tail of an earlier answer that came late, or two
-// answers, and such bytes are never read as this exchange's answer.
+// True when the count bytes waiting are one answer of that length, standing
+// alone: more bytes mean the tail of an earlier answer that came late, or two
+// answers, and such bytes are never read as this exchange's answer. While an
+// earlier answer may still be on its way, the answer must also stay alone
+// for QuietMs.
 bool WholeAnswer(DWORD count) {
-    return RxQueueCount == count &&
-           ReceiveAnswer(static_cast<int32_t>(count)) == static_cast<int32_t>(count);
+    if (RxQueueCount != count)
+        return false;
+    if (Unsettled) {
+        bool more = false;
+        if (WaitForBytes(count + 1, QuietMs, more) || UserEnded || RxQueueCount != count)
+            return false;
+    }
+    return ReceiveAnswer(static_cast<int32_t>(count)) == static_cast<int32_t>(count);
 }
 
 // The memory answer, once at least its length waits: read when it is alone,
@@ -123,61 +162,71 @@ bool MemoryAnswerRead() {
     return waiting == MemoryAnswer || AnswerBuffer[0] == Acknowledged;
 }
 
-// How long a block answer must stand alone before it is read: an answer that
-// comes late is followed at once by the next one, within a USB packet time.
-constexpr uint32_t BlockSettleMs = 3;
-
 // One presence try: purges, frame, 10 ms, up to ten polls 10 ms apart. True
 // with the presence byte when an acknowledged answer came within the polls;
 // an answer that did not come in time is an unanswered try (the status byte
-// of an earlier exchange is never taken for an acknowledgement).
+// of an earlier exchange is never taken for an acknowledgement), and may
+// still come.
 bool PresenceTry(uint8_t code, uint8_t& presence, bool& heard) {
     PurgeReceive();
     PurgeTransmit();
-    SendCommand(BuildCommand(code, nullptr, 0));
+    SendRequest(BuildCommand(code, nullptr, 0));
     Sleep(PollPauseMs);
-    if (!WaitPaced(PresenceAnswer, PresencePolls, heard) || !WholeAnswer(PresenceAnswer))
+    if (!WaitPaced(PresenceAnswer, PresencePolls, heard) || RxQueueCount != PresenceAnswer ||
+        ReceiveAnswer(PresenceAnswer) != PresenceAnswer || AnswerBuffer[0] != Acknowledged) {
+        Unsettled = true;
         return false;
-    if (AnswerBuffer[0] != Acknowledged)
-        return false;
+    }
     presence = AnswerBuffer[1];
     return true;
 }
 
 // Drops what is left of a cut or mixed answer: purges until no byte has come
-// for BlockSettleMs (for at most LeftoversMs), so that none of it is taken for
-// the next request's answer.
+// for QuietMs (for at most LeftoversMs), so that none of it is taken for the
+// next request's answer.
 void DropLeftovers() {
-    constexpr int64_t LeftoversMs = 50;
+    constexpr int64_t LeftoversMs = 300;
     platform::Clock& clock = platform::CurrentClock();
     const int64_t start = clock.NowUs();
     bool heard = true;
     while (heard && !UserEnded && clock.NowUs() - start < LeftoversMs * 1000) {
         PurgeReceive();
         heard = false;
-        WaitForBytes(1, BlockSettleMs, heard);
+        WaitForBytes(1, QuietMs, heard);
     }
 }
 
-enum class ProbeOutcome { Answered, Unanswered, Ended };
+// What presence tries, whose answer is not used, learn about the interface.
+enum class ProbeOutcome {
+    // Within the first tries: the interface answers.
+    Answered,
+    // Only after a while: it was held up (by an answer that came late).
+    AnsweredLate,
+    // No acknowledged answer for LateAnswerAllowanceMs: it has stopped
+    // answering.
+    Unanswered,
+    Ended,
+};
 
-// Presence tries, whose answer is not used, to learn whether the interface
-// still answers: on a channel whose queries do not keep failing (channel 0
-// unless it does).
-ProbeOutcome Probe(int avoidChannel) {
+// Presence tries on a channel whose queries do not keep failing (channel 0
+// unless it does), to learn whether the interface still answers after an
+// exchange sent at sinceUs went without its answer. A late answer holds up
+// the device's next answers until it has been sent: the tries go on until
+// LateAnswerAllowanceMs after sinceUs (three at least), and the first that is
+// answered whole ends them; its purge has dropped whatever came before.
+ProbeOutcome Probe(int avoidChannel, int64_t sinceUs) {
     int channel = 0;
     if (avoidChannel == 0 || PresenceFailing[0])
         channel = PresenceFailing[1] ? 0 : 1;
-    // Up to three tries: an answer that came late holds up the device's
-    // next answers for a while, and what is left of it is dropped by the next
-    // try's purge.
-    constexpr int MostTries = 3;
-    for (int t = 0; t < MostTries; ++t) {
+    constexpr int PromptTries = 3;
+    platform::Clock& clock = platform::CurrentClock();
+    const int64_t allowance = static_cast<int64_t>(LateAnswerAllowanceMs) * 1000;
+    for (int t = 0; t < PromptTries || clock.NowUs() - sinceUs < allowance; ++t) {
         bool heard = false;
         uint8_t presence = 0;
         if (PresenceTry(channel == 0 ? CodePresence0 : CodePresence1, presence, heard)) {
             NoteAnswered();
-            return ProbeOutcome::Answered;
+            return t < PromptTries ? ProbeOutcome::Answered : ProbeOutcome::AnsweredLate;
         }
         if (UserEnded)
             return ProbeOutcome::Ended;
@@ -185,14 +234,15 @@ ProbeOutcome Probe(int avoidChannel) {
     return ProbeOutcome::Unanswered;
 }
 
-// The verdict on an exchange that ended without its whole answer (and was not
-// ended by the user). Bytes came: the interface speaks, one answer was lost or
-// cut. Nothing came: a device that the driver no longer reaches or lists is
-// gone; while a triggered block may still be armed nothing more is known;
-// otherwise presence tries tell whether the interface still answers at all.
-// Returns NoAnswer (InterfaceSilent() tells which), NoTrigger (a block that may
-// still wait for its trigger) or Ended.
-LinkResult Unanswered(bool heard) {
+// The verdict on an exchange sent at sentUs that ended without its whole
+// answer (and was not ended by the user). Bytes came: the interface speaks,
+// one answer was lost or cut. Nothing came: a device that the driver no
+// longer reaches or lists is gone; while a triggered block may still be armed
+// nothing more is known; otherwise presence tries tell whether the interface
+// still answers at all. Returns NoAnswer (InterfaceSilent() tells which),
+// NoTrigger (a block that may still wait for its trigger) or Ended.
+LinkResult Unanswered(bool heard, int64_t sentUs = RequestSentUs) {
+    Unsettled = true;
     if (heard) {
         MayBeArmed = false;
         return LinkResult::NoAnswer;
@@ -204,8 +254,9 @@ LinkResult Unanswered(bool heard) {
     } else if (MayBeArmed) {
         return LinkResult::NoTrigger;
     } else {
-        switch (Probe(-1)) {
+        switch (Probe(-1, sentUs)) {
         case ProbeOutcome::Answered:
+        case ProbeOutcome::AnsweredLate:
             return LinkResult::NoAnswer;
         case ProbeOutcome::Ended:
             return LinkResult::Ended;
@@ -217,15 +268,18 @@ LinkResult Unanswered(bool heard) {
     return LinkResult::NoAnswer;
 }
 
-// The verdict on a reading or a write (not a block) that ended without its
-// whole answer: Ended when the user ended it; otherwise Unanswered's, where a
-// device that may still be armed gives NoAnswer (only a block waits for a
-// trigger).
-LinkResult UnansweredExchange(bool heard) {
-    if (UserEnded)
-        return LinkResult::Ended;
-    const LinkResult verdict = Unanswered(heard);
-    return verdict == LinkResult::NoTrigger ? LinkResult::NoAnswer : verdict;
+// When the first byte of a block's answer can come at the earliest, for the
+// request just written: once its 95 samples have been taken, 94 intervals
+// after the first (a trigger can only delay them).
+int64_t BlockEarliestUs(uint8_t a, uint8_t b, uint8_t c) {
+    const double sampling = (BlockSampleCount - 1) * BlockIntervalMs(a, b, c);
+    return RequestSentUs + static_cast<int64_t>(std::floor(sampling * 1000));
+}
+
+// Reads the block answer that waits: one whole answer standing alone (see
+// WholeAnswer) that starts with the acknowledgement.
+bool BlockAnswerRead() {
+    return WholeAnswer(BlockAnswer) && AnswerBuffer[0] == Acknowledged;
 }
 
 } // namespace
@@ -246,6 +300,16 @@ int32_t BuildCommand(uint8_t code, const uint8_t* parameters, int32_t parameterC
 
 bool InterfaceSilent() {
     return Silent;
+}
+
+void AskAfresh() {
+    Silent = false;
+    MayBeArmed = false;
+    LostBlocks = 0;
+}
+
+int LostBlocksInARow() {
+    return LostBlocks;
 }
 
 bool ExchangeUnderWay() {
@@ -292,10 +356,21 @@ ExchangeGuard::~ExchangeGuard() {
         UnderWay = false;
 }
 
+// Unanswered's verdict for an exchange that is not a block: a device that
+// may still be armed gives NoAnswer (only a block waits for a trigger).
+LinkResult UnansweredExchange(bool heard) {
+    Unsettled = true;
+    if (UserEnded)
+        return LinkResult::Ended;
+    const LinkResult verdict = Unanswered(heard);
+    return verdict == LinkResult::NoTrigger ? LinkResult::NoAnswer : verdict;
+}
+
 uint8_t Presence(int channel, LinkResult& result) {
     const uint8_t code = channel == 0 ? CodePresence0 : CodePresence1;
     const int fullTries = channel == 0 ? PresenceTries0 : PresenceTries1;
     const uint8_t lastKnown = SensorOnChannel[channel] ? 1 : 0;
+    const int64_t startUs = NowUs();
     bool heard = false;
     // A single try while the interface is silent or may be holding frames
     // for an armed trigger; all of them once it is heard.
@@ -322,9 +397,15 @@ uint8_t Presence(int channel, LinkResult& result) {
     }
     if (!Silent && !MayBeArmed && GetDeviceCount() >= 1) {
         // Does the interface still answer, or only this channel fail?
-        const ProbeOutcome probe = Probe(channel);
+        const ProbeOutcome probe = Probe(channel, startUs);
         if (probe == ProbeOutcome::Ended) {
             result = LinkResult::Ended;
+            return lastKnown;
+        }
+        if (probe == ProbeOutcome::AnsweredLate) {
+            // The interface was held up (an answer that came late) and
+            // answers again: nothing is known about this channel's sensor.
+            result = LinkResult::NoAnswer;
             return lastKnown;
         }
         Silent = probe == ProbeOutcome::Unanswered;
@@ -350,13 +431,19 @@ LinkResult MemoryRead(int channel, bool& heard) {
     // Bytes left over by an earlier exchange would make the count wrong.
     PurgeReceive();
     const uint8_t parameter = static_cast<uint8_t>(channel);
-    SendCommand(BuildCommand(CodeReadMemory, &parameter, 1));
+    SendRequest(BuildCommand(CodeReadMemory, &parameter, 1));
     const int polls = Silent ? static_cast<int>(QuickGiveUpMs / PollPauseMs) : MemoryPolls;
-    if (WaitPaced(MemoryAnswer, polls, heard) && MemoryAnswerRead()) {
-        std::memcpy(SensorImage[channel], AnswerBuffer + 1, SensorMemorySize);
-        NoteAnswered();
-        return LinkResult::Answered;
+    if (WaitPaced(MemoryAnswer, polls, heard)) {
+        const bool alone = RxQueueCount == MemoryAnswer;
+        if (MemoryAnswerRead()) {
+            std::memcpy(SensorImage[channel], AnswerBuffer + 1, SensorMemorySize);
+            NoteAnswered();
+            // Junk after the answer is left for the next purge.
+            Unsettled = !alone;
+            return LinkResult::Answered;
+        }
     }
+    Unsettled = true;
     if (UserEnded)
         return LinkResult::Ended;
     if (heard)
@@ -369,7 +456,7 @@ LinkResult MemoryRead(int channel, bool& heard) {
 LinkResult RawPairExchange(RawPair& raw) {
     PurgeReceive();
     const int32_t length = BuildCommand(CodeReadBoth, nullptr, 0);
-    if (SendCommand(length) < length)
+    if (SendRequest(length) < length)
         LinkBeep();
     bool heard = false;
     if (!WaitForBytes(RawPairAnswer, Silent ? QuickGiveUpMs : ShortExchangeWaitMs, heard) ||
@@ -443,20 +530,17 @@ LinkResult AcquireBlock(uint8_t a, uint8_t b, uint8_t c, uint8_t triggerChannel,
         edge,
     };
     const int32_t length = BuildCommand(CodeBlock, parameters, 7);
-    const bool sentWhole = SendCommand(length) == length;
+    const bool sentWhole = SendRequest(length) == length;
     if (!sentWhole)
         LinkBeep();
     bool heard = false;
-    if (WaitForBytes(BlockAnswer, bound, heard) && RxQueueCount == BlockAnswer) {
-        bool more = false;
-        if (!WaitForBytes(BlockAnswer + 1, BlockSettleMs, more) && !UserEnded &&
-            WholeAnswer(BlockAnswer)) {
-            ConvertBlock(AnswerBuffer, block);
-            NoteAnswered();
-            LostBlocks = 0;
-            return LinkResult::Answered;
-        }
+    if (WaitForBytes(BlockAnswer, bound, heard, BlockEarliestUs(a, b, c)) && BlockAnswerRead()) {
+        ConvertBlock(AnswerBuffer, block);
+        NoteAnswered();
+        LostBlocks = 0;
+        return LinkResult::Answered;
     }
+    Unsettled = true;
     if (UserEnded)
         return LinkResult::Ended; // the armed block is dropped by the next frame
     if (heard) {
@@ -468,9 +552,24 @@ LinkResult AcquireBlock(uint8_t a, uint8_t b, uint8_t c, uint8_t triggerChannel,
         // A request cut short on its way armed nothing.
         MayBeArmed = true;
     }
-    const LinkResult verdict = Unanswered(heard);
-    if (verdict == LinkResult::NoAnswer && ++LostBlocks >= LostBlocksLimit)
-        Silent = true;
+    LinkResult verdict = Unanswered(heard);
+    if (verdict != LinkResult::NoAnswer || Silent || ++LostBlocks < LostBlocksLimit)
+        return verdict;
+    // Blocks keep getting lost: the loop goes on while the interface
+    // answers, and stops only once it has stopped answering.
+    if (LostBlocks == LostBlocksLimit && heard) {
+        switch (Probe(-1, NowUs())) {
+        case ProbeOutcome::Answered:
+        case ProbeOutcome::AnsweredLate:
+            break;
+        case ProbeOutcome::Ended:
+            verdict = LinkResult::Ended;
+            break;
+        case ProbeOutcome::Unanswered:
+            Silent = true;
+            break;
+        }
+    }
     return verdict;
 }
 
@@ -491,7 +590,7 @@ LinkResult WriteSensorByte(int channel, uint8_t position, uint8_t value) {
     PurgeReceive();
     PurgeTransmit();
     const uint8_t parameters[2] = {position, value};
-    SendCommand(BuildCommand(channel == 0 ? CodeWrite0 : CodeWrite1, parameters, 2));
+    SendRequest(BuildCommand(channel == 0 ? CodeWrite0 : CodeWrite1, parameters, 2));
     bool heard = false;
     if (!WaitForBytes(WriteAnswer, Silent ? QuickGiveUpMs : ShortExchangeWaitMs, heard) ||
         !WholeAnswer(WriteAnswer)) {
@@ -515,6 +614,8 @@ void ResetExchangeState() {
     MayBeArmed = false;
     PresenceFailing[0] = PresenceFailing[1] = false;
     LostBlocks = 0;
+    Unsettled = false;
+    RequestSentUs = 0;
 }
 
 } // namespace detail

@@ -314,10 +314,13 @@ bool IdentifySensor(int channel, LinkResult* result) {
         report(LinkResult::Answered);
         return false;
     }
-    // The presence query was answered: a memory that does not come is no
-    // sign of a silent interface.
+    // The presence query was answered; a memory that does not come may come
+    // late and hold up the next answers: presence tries see it through (and
+    // find the interface silent only if nothing answers them either).
     bool heard = false;
     outcome = MemoryRead(channel, heard);
+    if (outcome == LinkResult::NoAnswer)
+        outcome = UnansweredExchange(heard);
     if (outcome == LinkResult::Ended) {
         // Ended by the user before the memory came: nothing changes.
         SensorOnChannel[channel] = before;

@@ -42,25 +42,38 @@
 // Every wait of the link calls platform::WhileWaiting() once per poll round,
 // so that the program can repaint its windows and let "Fin" act meanwhile.
 //
+// Whose answer. An answer is taken only when it can be the whole answer to
+// this request: bytes that come before the device could have made it (a
+// block's before its 95 samples can have been taken) are an earlier answer's
+// and are dropped; an answer is exactly its length, a block's starts with the
+// acknowledgement; and once an exchange has gone without its answer (which
+// may still be on its way), an answer must also stand alone for longer than
+// the bus's packet interval before it is read. While every request gets its
+// whole answer no time is spent on that.
+//
 // The interface has stopped answering (InterfaceSilent()), as the link
 // decides it:
-//   - an exchange got no whole answer and, right after it, untriggered
-//     presence tries (up to three, on a channel whose queries do not keep
-//     failing) got no acknowledged answer either. One lost, late or cut answer is therefore
-//     never taken for a dead interface, and a presence query that fails on one
-//     channel while the other answers is that channel's failure, not the
+//   - an exchange got no whole answer and nothing at all came, and presence
+//     tries after it (on a channel whose queries do not keep failing) got
+//     nothing either for 4 s after the lost request: a late answer holds up
+//     the device's next answers until it is sent, so one late answer, however
+//     late, is one lost answer. A presence query that fails on one channel
+//     while the other answers at once is that channel's failure, not the
 //     interface's;
-//   - or LostBlocksLimit block requests in a row got no whole answer (the
-//     interface no longer delivers blocks, for instance when every request is
-//     cut short on its way);
+//   - or blocks keep getting lost (LostBlocksInARow() reaches LostBlocksLimit)
+//     and presence tries then get nothing either. While presence queries are
+//     answered, lost blocks never make the interface silent: the calling loop
+//     goes on and tells the user once per run of lost blocks (BlocksLostText);
 //   - but while a triggered block may still be armed on the device (a
 //     triggered request came back without a single byte, and nothing has been
 //     heard since), silence proves nothing: a device may ignore or hold frames
 //     until its trigger comes. Exchanges then make a single try, report
 //     nothing and change no table (a block gives NoTrigger), and only a device
 //     that the driver no longer lists counts as gone.
-// Any answered exchange clears it. While it is set every exchange waits only
-// a short time (QuickGiveUpMs), and a presence query makes one try.
+// Any answered exchange clears it, and so does AskAfresh(), which a user's
+// new action (a start, a detection of the sensors) calls. While it is set
+// every exchange waits only a short time (QuickGiveUpMs), and a presence
+// query makes one try.
 #pragma once
 
 #include "d2xx/ftd2xx.h"
@@ -140,14 +153,15 @@ int32_t BuildCommand(uint8_t code, const uint8_t* parameters, int32_t parameterC
 // Presence query of channel 0 / channel 1: the presence byte (1 = a sensor is
 // connected). After 15 (channel 0) or 10 (channel 1) tries without an
 // acknowledged answer: ResetCalibration, the channel marked empty, and 0
-// (result NoAnswer); when the interface still answers (the other channel's
-// query, up to three tries) the channel's failure is shown in the error box "Problème de
-// lecture sur la voie 1" (2), once until the channel answers again; when it
-// does not, InterfaceSilent() is true and nothing is shown. While the device
-// may hold frames for an armed trigger, an unanswered query changes nothing
-// and returns the last known presence (result NoAnswer, interface not silent). A
-// refused query (Busy) or one ended by the user (Ended) returns the
-// channel's last known presence.
+// (result NoAnswer); when the interface still answers at once (the other
+// channel's query, within three tries) the channel's failure is shown in the
+// error box "Problème de lecture sur la voie 1" (2), once until the channel
+// answers again; when it does not answer at all, InterfaceSilent() is true and
+// nothing is shown. When it answers only later (held up by an answer that came
+// late), or while the device may hold frames for an armed trigger, the failed
+// query changes nothing and returns the last known presence (result NoAnswer,
+// interface not silent). A refused query (Busy) or one ended by the user
+// (Ended) returns the channel's last known presence.
 uint8_t DetectSensor1(LinkResult* result = nullptr);
 uint8_t DetectSensor2(LinkResult* result = nullptr);
 
@@ -178,7 +192,7 @@ uint32_t BlockWaitMs(uint8_t a, uint8_t b, uint8_t c, uint16_t level);
 // condition did not come, the device may still wait for it), NoAnswer, Busy
 // or Ended; block untouched unless Answered. Only bytes that arrive once the
 // 95 samples can have been taken, and that are then exactly one whole answer
-// standing alone, are read as the block.
+// (see "Whose answer" above), are read as the block.
 LinkResult AcquireBlock(uint8_t a, uint8_t b, uint8_t c, uint8_t triggerChannel, uint16_t level,
                         uint8_t edge, SampleBlock& block);
 
@@ -195,18 +209,35 @@ LinkResult WriteSensorByte(int channel, uint8_t position, uint8_t value);
 
 // Longest wait of an exchange once the interface has stopped answering.
 constexpr uint32_t QuickGiveUpMs = 100;
-// Block requests in a row without a whole answer after which the interface
-// counts as no longer answering.
+// Block requests in a row without a whole answer after which the user is
+// told, and the interface counts as no longer answering if presence tries
+// are not answered either.
 constexpr int LostBlocksLimit = 3;
+// How late an answer may come and still be one lost answer: longer than
+// every exchange's bound with the rows of the block table. The presence tries
+// after a lost answer go on for this long from the lost request (and make
+// three tries at least) before the interface counts as silent.
+constexpr uint32_t LateAnswerAllowanceMs = 4000;
 // Bound of ReadRawPair and WriteSensorByte.
 constexpr uint32_t ShortExchangeWaitMs = 500;
 
 // True once the interface has stopped answering (see the top of this file),
-// until an exchange is answered again.
+// until an exchange is answered again or AskAfresh() is called.
 bool InterfaceSilent();
+// A user's new action after a silence: the interface is asked again with the
+// full waits and tries, as at program start.
+void AskAfresh();
+// Block requests in a row that got no whole answer (0 after an answered
+// block). A block loop tells the user once, when it reaches LostBlocksLimit.
+int LostBlocksInARow();
 // What the programs tell the user, once, when the interface has stopped
 // answering.
 inline constexpr const char* InterfaceSilentText = "L'interface de mesure ne répond plus.";
+// What the block loops tell the user, once per run of lost blocks, while the
+// interface still answers.
+inline constexpr const char* BlocksLostText =
+    "L'interface répond, mais les blocs de mesure se perdent en route.\r\n"
+    "Les mesures continuent et reprennent dès qu'un bloc arrive entier.";
 // True while an exchange is under way (a new one would be refused as Busy).
 bool ExchangeUnderWay();
 // True when the last exchange gave up because the user ended the measurement

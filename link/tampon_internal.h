@@ -33,6 +33,11 @@ LinkResult MemoryRead(int channel, bool& heard);
 #ifndef TAMPON_OSCILLOSCOPE
 LinkResult RawPairExchange(RawPair& raw);
 #endif
+// The verdict on an exchange (not a block) that ended without its whole
+// answer, heard telling whether any byte came: Ended, or NoAnswer with
+// InterfaceSilent() telling whether the interface still answers. Presence
+// tries see through an answer that may still come late.
+LinkResult UnansweredExchange(bool heard);
 
 // Converts the 95 sample pairs of a block answer (AnswerBuffer) into block.
 void ConvertBlock(const uint8_t* answer, SampleBlock& block);

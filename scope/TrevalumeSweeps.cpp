@@ -42,6 +42,9 @@ void TForm1::onoffClick() {
     }
     Acquiring = true;
     LostTold = false;
+    // A start asks the interface again with its full waits, even if it had
+    // stopped answering.
+    AskAfresh();
     HeldBlockMeasured = false;
     SetCaptionColour(onoff, clRed);
     SBTrun->SetDown(true);
@@ -102,6 +105,11 @@ void TForm1::RunSweeps() {
             InterfaceStoppedAnswering();
             break;
         }
+        // Blocks that keep getting lost while the interface answers: the
+        // sweeps go on, and say so once per run of lost blocks.
+        if (result == LinkResult::NoAnswer && LostBlocksInARow() == LostBlocksLimit)
+            platform::MessageDlg(BlocksLostText, platform::MsgType::Warning, platform::MbOk,
+                                 "Attention");
         if (result == LinkResult::Answered) {
             Lost = false; // it answers again
             if (SBTrun->Down()) {

@@ -472,10 +472,10 @@ TEST_P(SilenceTest, OneMessageAndTheWindowGivenBack) {
     EXPECT_EQ(boxes[0].Type, platform::MsgType::Warning);
     ExpectWindowGivenBack();
     // The wait is bounded: what was under way (at most a block and the
-    // manual pause), then one block's time and the link's limit, and the
-    // link's presence tries that find the interface silent (330 ms).
+    // manual pause), then the link's presence tries that find the interface
+    // silent for LateAnswerAllowanceMs after the lost request (and one try).
     ASSERT_GT(failedMs, 0);
-    EXPECT_LT(Rig.NowMs() - failedMs, 550 + 50 + 1100 + 330);
+    EXPECT_LT(Rig.NowMs() - failedMs, 550 + 50 + LateAnswerAllowanceMs + 110);
     // Nothing more is asked of the user while the interface stays silent.
     RunFor(5000);
     EXPECT_EQ(Messages().size(), 1u);

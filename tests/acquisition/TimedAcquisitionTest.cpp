@@ -527,10 +527,10 @@ TEST_P(ModeTest, InterfaceSilentDuringTheTriggerWaitGivesOneMessage) {
     ASSERT_TRUE(Run(Form1->ActionNouvelleMesure)); // returns when the wait ends
 
     // The first reading after the interface fell silent waits its bound and
-    // the link's presence tries (330 ms), the one asked at once to tell a
-    // lost answer from a silent interface only briefly.
+    // the link's presence tries, for LateAnswerAllowanceMs after it was sent
+    // and one try more (an answer that late would be one lost answer).
     const double endedMs = (Rig.NowUs() - start) / 1000.0;
-    EXPECT_LE(endedMs, 1000 + 250 + 500 + 330 + 100 + 20);
+    EXPECT_LE(endedMs, 1000 + 250 + LateAnswerAllowanceMs + 110 + 20);
     ASSERT_EQ(Messages().size(), 1u);
     EXPECT_EQ(Messages()[0].Text, SilentMessage);
     EXPECT_EQ(MeasurementRecord.PointCount[0], 0);

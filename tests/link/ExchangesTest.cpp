@@ -1,6 +1,8 @@
 #include "LinkFixture.h"
 
+#include <cstring>
 #include <functional>
+#include <optional>
 
 using namespace tampon;
 
@@ -195,6 +197,41 @@ TEST_F(LinkExchanges, MemoryReadTakesItsAnswerAndLeavesJunkAfterIt) {
     EXPECT_TRUE(Boxes().empty());
 }
 
+// Which memory answers are read: one alone whatever its status (the status is
+// not tested), one with junk after it only when it starts with the
+// acknowledgement; more bytes than one answer without it are no answer, and
+// the image keeps its bytes.
+TEST_F(LinkExchanges, MemoryAnswerWithJunkAfterItOnlyWhenAcknowledged) {
+    struct Case {
+        const char* What;
+        std::optional<uint8_t> Status;
+        int Junk;
+        bool Read;
+    };
+    const Case cases[] = {
+        {"acknowledged, junk after it", std::nullopt, 5, true},
+        {"another status, alone", 0x00, 0, true},
+        {"another status, junk after it", 0x00, 5, false},
+    };
+    for (const Case& c : cases) {
+        Rig.Replace(1, sim::FixtureB);
+        ASSERT_TRUE(IdentifySensor(1)) << c.What;
+        Rig.Replace(1, sim::FixtureA);
+        if (c.Status)
+            Rig.Faults().GarbageStatus(*c.Status, Command::EE, Scope::Next());
+        if (c.Junk)
+            Rig.Faults().ExtraBytes(c.Junk, Command::EE, Scope::Next());
+        EXPECT_EQ(ReadSensorMemory(1), c.Read ? LinkResult::Answered : LinkResult::NoAnswer)
+            << c.What;
+        EXPECT_EQ(std::memcmp(SensorImage[1], (c.Read ? sim::FixtureA : sim::FixtureB).data(),
+                              SensorMemorySize),
+                  0)
+            << c.What;
+        EXPECT_FALSE(InterfaceSilent()) << c.What;
+    }
+    EXPECT_TRUE(Boxes().empty());
+}
+
 TEST_F(LinkExchanges, MemoryReadDropsBytesLeftByTheLastAnswer) {
     // A first identification shows when the memory read begins: its purge of
     // the receive queue, the last one before the memory command is written.
@@ -263,43 +300,55 @@ TEST_F(LinkExchanges, ShortWriteBeepsThenWaitsItsBound) {
 }
 
 // A mute interface: each exchange waits its whole bound, then presence tries
-// find nothing either and the interface counts as silent. A triggered
-// block proves nothing (the device may wait for its trigger): no trigger.
+// find nothing either, three at least and for LateAnswerAllowanceMs after the
+// request (an answer that late is still one lost answer), and the interface
+// counts as silent. A triggered block proves nothing (the device may wait for
+// its trigger): no trigger.
 TEST_F(LinkExchanges, FirstUnansweredExchangeWaitsItsWholeBound) {
     struct Case {
         const char* What;
         std::function<LinkResult()> Run;
-        double Ms;
+        double BoundMs;
         LinkResult Result;
         bool Silent;
     };
     SampleBlock block{};
     RawPair raw{};
-    // Three presence tries: each 10 ms, then ten polls 10 ms apart; the
-    // memory read's own polls each add their call costs.
-    constexpr double Probe = 330;
     const Case cases[] = {
-        {"raw pair", [&] { return ReadRawPair(raw); }, 500 + Probe, LinkResult::NoAnswer, true},
-        {"write", [] { return WriteSensorByte(0, 39, '0'); }, 500 + Probe, LinkResult::NoAnswer,
-         true},
-        {"memory", [] { return ReadSensorMemory(1); }, 1508 + Probe, LinkResult::NoAnswer, true},
-        {"block 0,5 ms", [&] { return AcquireBlock(5, 128, 1, 0, 0, 0, block); }, 1048 + Probe,
+        {"raw pair", [&] { return ReadRawPair(raw); }, 500, LinkResult::NoAnswer, true},
+        {"write", [] { return WriteSensorByte(0, 39, '0'); }, 500, LinkResult::NoAnswer, true},
+        {"memory", [] { return ReadSensorMemory(1); }, 1500, LinkResult::NoAnswer, true},
+        {"block 0,5 ms", [&] { return AcquireBlock(5, 128, 1, 0, 0, 0, block); }, 1048,
          LinkResult::NoAnswer, true},
-        {"block 20 ms", [&] { return AcquireBlock(6, 160, 8, 0, 0, 0, block); }, 2900 + Probe,
+        {"block 20 ms", [&] { return AcquireBlock(6, 160, 8, 0, 0, 0, block); }, 2900,
          LinkResult::NoAnswer, true},
         // 95 x 0.5 + 1 s + 1 s for the trigger.
         {"triggered block", [&] { return AcquireBlock(5, 128, 1, 0, 512, 0, block); }, 2048,
          LinkResult::NoTrigger, false},
     };
+    // A presence try: 10 ms, then ten polls 10 ms apart.
+    constexpr double Try = 110;
     Rig.Bus().SetCallCostUs(50);
     for (const auto& c : cases) {
         Revive();
         Rig.Faults().NoAnswer(Command::Any);
+        const int64_t start = Rig.NowUs();
         LinkResult result = LinkResult::Answered;
         const double ms = Timed([&] { result = c.Run(); });
         EXPECT_EQ(result, c.Result) << c.What;
-        EXPECT_GE(ms, c.Ms) << c.What;
-        EXPECT_LT(ms, c.Ms + 5) << c.What;
+        const std::vector<std::string> frames = FramesSince(start);
+        ASSERT_FALSE(frames.empty()) << c.What;
+        if (c.Silent) {
+            const double verdictMs = std::max<double>(c.BoundMs + 3 * Try, LateAnswerAllowanceMs);
+            EXPECT_GE(ms, verdictMs) << c.What;
+            EXPECT_LT(ms, verdictMs + Try + 5) << c.What;
+            EXPECT_GE(Rig.Log().FramesSince(start).at(1).TimeUs - start, sim::Ms(c.BoundMs))
+                << c.What << ": the first try after the bound";
+        } else {
+            EXPECT_GE(ms, c.BoundMs) << c.What;
+            EXPECT_LT(ms, c.BoundMs + 5) << c.What;
+            EXPECT_EQ(frames.size(), 1u) << c.What;
+        }
         EXPECT_EQ(InterfaceSilent(), c.Silent) << c.What;
     }
     EXPECT_TRUE(Boxes().empty());
@@ -404,12 +453,13 @@ INSTANTIATE_TEST_SUITE_P(Both, LinkDeadInterface, ::testing::Values(Death::Mute,
                          });
 
 TEST_F(LinkExchanges, AnAnsweredExchangeRestoresTheFullWaits) {
-    Rig.Faults().NoAnswer(Command::Any, Scope::Window(0, Rig.NowUs() + sim::Ms(1000)));
+    Rig.Faults().NoAnswer(Command::Any,
+                          Scope::Window(0, Rig.NowUs() + sim::Ms(LateAnswerAllowanceMs + 1000)));
     RawPair raw{};
     EXPECT_EQ(ReadRawPair(raw), LinkResult::NoAnswer);
     EXPECT_TRUE(InterfaceSilent());
     EXPECT_EQ(ReadRawPair(raw), LinkResult::NoAnswer); // quick: ~100 ms
-    Sleep(200);
+    Sleep(1000);
     EXPECT_EQ(ReadRawPair(raw), LinkResult::Answered);
     EXPECT_FALSE(InterfaceSilent());
     Rig.Faults().NoAnswer(Command::AA, Scope::Next());
@@ -425,6 +475,18 @@ TEST_F(LinkExchanges, TruncatedBlockIsNoAnswerButTheInterfaceStillSpeaks) {
     EXPECT_EQ(block[0][0], 42);
     EXPECT_FALSE(InterfaceSilent()) << "bytes came: the next exchange waits its whole bound";
     EXPECT_EQ(AcquireBlock(5, 128, 1, 0, 0, 0, block), LinkResult::Answered);
+}
+
+// A block answer whose status is not the acknowledgement is no block.
+TEST_F(LinkExchanges, BlockWithAnotherStatusIsNoAnswer) {
+    Rig.Faults().GarbageStatus(0x00, Command::C0, Scope::Next());
+    SampleBlock block{};
+    block[0][0] = 42;
+    EXPECT_EQ(AcquireBlock(5, 128, 1, 0, 0, 0, block), LinkResult::NoAnswer);
+    EXPECT_EQ(block[0][0], 42);
+    EXPECT_FALSE(InterfaceSilent());
+    EXPECT_EQ(AcquireBlock(5, 128, 1, 0, 0, 0, block), LinkResult::Answered);
+    EXPECT_EQ(block[0][0], 0.01f);
 }
 
 // Runs nested exchanges from inside a modal box, as a timer firing in the

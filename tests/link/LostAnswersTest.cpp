@@ -1,7 +1,8 @@
 // Answers that come late, cut, twice or not at all: what the link reads, when
 // it takes the interface for silent, and what it tells the user.
-#include "LinkFixture.h"
+#include "CountingSamplesFixture.h"
 
+#include <algorithm>
 #include <functional>
 
 using namespace tampon;
@@ -12,92 +13,7 @@ using sim::Scope;
 
 namespace {
 
-// Both channels read raw counts (uncalibrated sensors): a block holds the
-// counts themselves. Channel 0 gives 1, 2, 3, ... for its successive samples
-// and channel 1 gives 1000 minus channel 0's, so that a block cut from two
-// answers, or an old one, shows.
-class LinkLostAnswers : public LinkTest {
-protected:
-    void SetUp() override {
-        LinkTest::SetUp();
-        PresetTables();
-        Rig.Plug(0, sim::FixtureU,
-                 sim::Generator::Indexed([](int64_t n) { return static_cast<double>(n); }));
-        Rig.Plug(1, sim::FixtureU, sim::Generator::Indexed([](int64_t n) {
-                     return 1000.0 - static_cast<double>(n);
-                 }));
-        ASSERT_TRUE(IdentifySensor(0));
-        ASSERT_TRUE(IdentifySensor(1));
-    }
-
-    // "" when block is one whole answer taken after every sample shown so
-    // far, else what is wrong with it.
-    std::string Fresh(const SampleBlock& block) {
-        for (int k = 0; k < BlockSampleCount; ++k) {
-            if (block[0][k] + block[1][k] != 1000.0f)
-                return "mixed at sample " + std::to_string(k + 1);
-            if (k > 0 && block[0][k] != block[0][k - 1] + 1)
-                return "not in order at sample " + std::to_string(k + 1);
-        }
-        if (block[0][0] <= LastShown)
-            return "stale: starts at " + std::to_string(block[0][0]) + " after " +
-                   std::to_string(LastShown);
-        LastShown = block[0][BlockSampleCount - 1];
-        return "";
-    }
-
-    float LastShown = 0;
-};
-
-// A block answer that comes around its bound (95 x 0,5 ms + 1 s = 1048 ms
-// after the request; the answer itself is ready 47,3 ms after it and takes
-// 6 ms to come): the three requests that follow each give a whole block taken
-// after the last one shown, or no answer; the interface is never taken for
-// silent, and the third request is answered. Answers come in USB packets or
-// whole.
-class LinkLateBlock : public LinkLostAnswers,
-                      public ::testing::WithParamInterface<std::tuple<int, sim::TransferMode>> {};
-
-TEST_P(LinkLateBlock, NeverStaleNorMixed) {
-    const auto [lateMs, transfer] = GetParam();
-    Rig.Device().Transfer = transfer;
-    Rig.Faults().LateAnswer(lateMs, Command::C0, Scope::Next());
-    SampleBlock block{};
-    for (int request = 0; request < 4; ++request) {
-        SCOPED_TRACE("request " + std::to_string(request));
-        block[0].fill(-1);
-        const LinkResult result = AcquireBlock(5, 128, 1, 0, 0, 0, block);
-        EXPECT_FALSE(InterfaceSilent());
-        if (result == LinkResult::Answered) {
-            EXPECT_EQ(Fresh(block), "");
-        } else {
-            EXPECT_EQ(result, LinkResult::NoAnswer);
-        }
-        if (request == 3) {
-            EXPECT_EQ(result, LinkResult::Answered);
-        }
-    }
-    EXPECT_TRUE(Boxes().empty());
-}
-
-std::string LateBlockName(const ::testing::TestParamInfo<LinkLateBlock::ParamType>& info) {
-    const auto [lateMs, transfer] = info.param;
-    return "LateBy" + std::to_string(lateMs) + "Ms" +
-           (transfer == sim::TransferMode::Chunked ? "Chunked" : "Whole");
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    AroundTheBound, LinkLateBlock,
-    ::testing::Combine(::testing::Values(900,   // whole before the bound
-                                         994,   // its last bytes at the bound
-                                         1000,  // cut by the bound
-                                         1001,  // just after: nothing by the bound
-                                         1040,  // during the next request's samples
-                                         1042,  // its tail meeting the next answer
-                                         1048,  // one bound later
-                                         1096), // one interval after that
-                       ::testing::Values(sim::TransferMode::Chunked, sim::TransferMode::Whole)),
-    LateBlockName);
+using LinkLostAnswers = LinkCountingSamples;
 
 // After a memory read that timed out the interface still answers: the next
 // presence query has all its tries.
@@ -170,28 +86,140 @@ TEST_F(LinkLostAnswers, NoAcknowledgedAnswerAnywhereIsASilentInterface) {
     }
 }
 
-// Block requests that never reach the device whole: each beeps and is lost
-// while presence queries answer; LostBlocksLimit of them in a row and the
-// interface counts as no longer answering. An answered block starts the count
-// again.
-TEST_F(LinkLostAnswers, PersistentShortWritesEndAsASilentInterface) {
+// Block requests that never reach the device whole, triggered or not: each
+// beeps and is lost (a request cut short armed nothing: no "no trigger"),
+// while presence queries answer; the run of lost blocks is counted for the
+// loop to tell, and never makes the interface silent. An answered block
+// starts the count again.
+class LinkShortWrites : public LinkLostAnswers, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(LinkShortWrites, LostBlocksAreCountedNotSilence) {
+    const uint16_t level = GetParam() ? 512 : 0;
+    Rig.SetGenerator(0, sim::Generator::Sine(512, 300, 50));
     Rig.Faults().ShortWrite(4, Command::C0);
     SampleBlock block{};
-    for (int request = 1; request <= LostBlocksLimit; ++request) {
-        EXPECT_EQ(AcquireBlock(5, 128, 1, 0, 0, 0, block), LinkResult::NoAnswer);
-        EXPECT_EQ(InterfaceSilent(), request == LostBlocksLimit) << request;
+    for (int request = 1; request <= LostBlocksLimit + 2; ++request) {
+        EXPECT_EQ(AcquireBlock(5, 128, 1, 0, level, 0, block), LinkResult::NoAnswer) << request;
+        EXPECT_EQ(LostBlocksInARow(), request);
+        EXPECT_FALSE(InterfaceSilent()) << request;
         EXPECT_EQ(Dialogs().BeepCount(), request);
     }
     Rig.Faults().Clear();
     Sleep(50);
-    EXPECT_EQ(AcquireBlock(5, 128, 1, 0, 0, 0, block), LinkResult::Answered);
-    EXPECT_FALSE(InterfaceSilent());
-    Rig.Faults().NoAnswer(Command::C0, Scope::Next(LostBlocksLimit - 1));
-    for (int request = 1; request < LostBlocksLimit; ++request)
-        EXPECT_EQ(AcquireBlock(5, 128, 1, 0, 0, 0, block), LinkResult::NoAnswer);
-    EXPECT_FALSE(InterfaceSilent());
-    EXPECT_EQ(AcquireBlock(5, 128, 1, 0, 0, 0, block), LinkResult::Answered);
+    EXPECT_EQ(AcquireBlock(5, 128, 1, 0, level, 0, block), LinkResult::Answered);
+    EXPECT_EQ(LostBlocksInARow(), 0);
     EXPECT_TRUE(Boxes().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(TriggeredOrNot, LinkShortWrites, ::testing::Bool(), [](const auto& info) {
+    return std::string(info.param ? "Triggered" : "Untriggered");
+});
+
+// Blocks that come cut while presence queries are no longer answered: the
+// bytes say the interface speaks, until LostBlocksLimit blocks in a row were
+// lost; presence tries then find it silent.
+TEST_F(LinkLostAnswers, LostBlocksEndInSilenceOnlyWhenPresenceIsNotAnswered) {
+    Rig.Faults().TruncatedAnswer(200, Command::C0);
+    Rig.Faults().NoAnswer(Command::E1);
+    Rig.Faults().NoAnswer(Command::E5);
+    SampleBlock block{};
+    for (int request = 1; request <= LostBlocksLimit; ++request) {
+        EXPECT_EQ(AcquireBlock(5, 128, 1, 0, 0, 0, block), LinkResult::NoAnswer);
+        EXPECT_EQ(InterfaceSilent(), request == LostBlocksLimit) << request;
+    }
+    EXPECT_TRUE(Boxes().empty());
+    // A user's new action asks again, with the full waits: the interface
+    // answers again and is used again.
+    Rig.Faults().Clear();
+    AskAfresh();
+    EXPECT_FALSE(InterfaceSilent());
+    EXPECT_EQ(LostBlocksInARow(), 0);
+    EXPECT_EQ(AcquireBlock(5, 128, 1, 0, 0, 0, block), LinkResult::Answered);
+}
+
+// After a silence the link gives up quickly (one presence try of 100 ms);
+// once the interface answers again, a user's new action asks afresh: the
+// full tries and waits, and the sensors are found again.
+TEST_F(LinkLostAnswers, NewActionAfterASilenceAsksAfresh) {
+    const int mute = Rig.Faults().NoAnswer(Command::Any);
+    RawPair raw{};
+    EXPECT_EQ(ReadRawPair(raw), LinkResult::NoAnswer);
+    ASSERT_TRUE(InterfaceSilent());
+    Rig.Faults().Remove(mute);
+    // Each presence try would be answered late by 150 ms: one quick try
+    // cannot see it, the full tries do.
+    Rig.Faults().LateAnswer(150, Command::E1, Scope::Next());
+    Rig.Faults().LateAnswer(150, Command::E5, Scope::Next());
+    AskAfresh();
+    EXPECT_FALSE(InterfaceSilent());
+    LinkResult result = LinkResult::NoAnswer;
+    EXPECT_TRUE(IdentifySensor(0, &result));
+    EXPECT_EQ(result, LinkResult::Answered);
+    EXPECT_TRUE(IdentifySensor(1, &result));
+    EXPECT_EQ(result, LinkResult::Answered);
+    EXPECT_FALSE(InterfaceSilent());
+    EXPECT_TRUE(Boxes().empty());
+}
+
+// The presence tries after a lost answer, whose own answer is not used,
+// are made on a channel whose queries do not keep failing; with both
+// failing, on channel 0.
+TEST_F(LinkLostAnswers, ProbeAfterALostAnswerAvoidsAFailingChannel) {
+    struct Case {
+        const char* What;
+        bool Fail0;
+        bool Fail1;
+        const char* Frame;
+    };
+    const Case cases[] = {
+        {"none failing", false, false, "01 E1 E0"},
+        {"channel 0 failing", true, false, "01 E5 E4"},
+        {"both failing", true, true, "01 E1 E0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        Rig.Faults().Clear();
+        ASSERT_EQ(DetectSensor1(), 1);
+        ASSERT_EQ(DetectSensor2(), 1);
+        if (c.Fail0) {
+            // Channel 0's queries keep failing; channel 1 answers.
+            Dialogs().Answer(ModalResult::Ok, "Problème de lecture sur la voie 1");
+            Rig.Faults().GarbageStatus(0xAA, Command::E1);
+            EXPECT_EQ(DetectSensor1(), 0);
+        }
+        if (c.Fail1) {
+            // Channel 1's ten tries fail, then it answers the presence tries
+            // that tell its failure from a silent interface.
+            Dialogs().Answer(ModalResult::Ok, "Problème de lecture sur la voie 2");
+            Rig.Faults().GarbageStatus(0xAA, Command::E5, Scope::Next(10));
+            EXPECT_EQ(DetectSensor2(), 0);
+        }
+        EXPECT_FALSE(InterfaceSilent());
+        Rig.Faults().Clear();
+        Rig.Faults().NoAnswer(Command::AA, Scope::Next());
+        const int64_t start = Rig.NowUs();
+        RawPair raw{};
+        EXPECT_EQ(ReadRawPair(raw), LinkResult::NoAnswer);
+        const std::vector<std::string> frames = FramesSince(start);
+        ASSERT_GE(frames.size(), 2u);
+        EXPECT_EQ(frames[1], c.Frame);
+        EXPECT_FALSE(InterfaceSilent());
+    }
+}
+
+// A frame still on its way to the device when a presence try starts (a slow
+// transmit queue) is dropped from the queue: the device never sees it.
+TEST_F(LinkLostAnswers, PresenceTryDropsWhatIsLeftToTransmit) {
+    Rig.Faults().SlowTx(600, Scope::Next());
+    const int64_t start = Rig.NowUs();
+    RawPair raw{};
+    EXPECT_EQ(ReadRawPair(raw), LinkResult::NoAnswer);
+    EXPECT_FALSE(InterfaceSilent());
+    Sleep(1000);
+    const std::vector<std::string> frames = FramesSince(start);
+    ASSERT_FALSE(frames.empty());
+    EXPECT_EQ(std::count(frames.begin(), frames.end(), "01 AA AB"), 0);
+    EXPECT_EQ(frames.front(), "01 E1 E0");
 }
 
 // A trigger that never comes (a constant below the level) under each of the
@@ -209,8 +237,18 @@ TEST_P(LinkArmed, NoTriggerIsNoDeadInterface) {
     block[0][0] = 42;
     for (int sweep = 0; sweep < 3; ++sweep) {
         LinkResult result = LinkResult::Answered;
+        const int64_t start = Rig.NowUs();
         EXPECT_EQ(DetectSensor1(&result), 1);
         EXPECT_EQ(DetectSensor2(&result), 1);
+        // After a block that gave no trigger, a query makes a single try:
+        // one frame written for each.
+        const auto& api = Rig.Log().Api();
+        EXPECT_EQ(std::count_if(api.begin(), api.end(),
+                                [&](const sim::ApiRecord& call) {
+                                    return call.TimeUs >= start && call.Call == sim::ApiCall::Write;
+                                }),
+                  2)
+            << sweep;
         EXPECT_EQ(AcquireBlock(5, 128, 1, 0, 512, 0, block), LinkResult::NoTrigger);
         EXPECT_EQ(block[0][0], 42);
         EXPECT_FALSE(InterfaceSilent());

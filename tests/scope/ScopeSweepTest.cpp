@@ -596,8 +596,9 @@ TEST_F(ScopeTest, StopDuringThePresenceQueryAsksForNoBlock) {
 
 // Block requests that go unanswered while presence queries still answer:
 // one lost block is skipped and the last trace stays; once LostBlocksLimit
-// blocks in a row were lost the interface counts as no longer answering, and
-// the loop ends with one message; nothing more is shown afterwards.
+// blocks in a row were lost the user is told so, once per run of lost blocks,
+// and the sweeps go on until "O/1". Only an interface that stops answering
+// altogether ends the loop, with its one message.
 TEST_F(ScopeTest, LostBlocksAreSkippedUntilTheInterfaceStopsAnswering) {
     PlugSines();
     Create();
@@ -619,18 +620,34 @@ TEST_F(ScopeTest, LostBlocksAreSkippedUntilTheInterfaceStopsAnswering) {
     EXPECT_TRUE(Guard.Dialogs.Messages().empty());
     EXPECT_FALSE(Form->InterfaceLost());
 
+    // Two runs of lost blocks, with answered blocks between them.
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        Guard.Dialogs.Answer(platform::ModalResult::Ok, BlocksLostText);
+        int fault = 0;
+        Sweep(3 * LostBlocksLimit, [&](int n) {
+            if (n == 1)
+                fault = Rig.Faults().NoAnswer(sim::Command::C0);
+            if (n == 2 * LostBlocksLimit)
+                Rig.Faults().Remove(fault);
+        });
+        EXPECT_FALSE(Form->Acquiring);
+        EXPECT_EQ(CountMessages(BlocksLostText), run);
+        EXPECT_EQ(Guard.Dialogs.Messages().back().Type, platform::MsgType::Warning);
+        EXPECT_FALSE(Form->InterfaceLost());
+        EXPECT_FALSE(InterfaceSilent());
+    }
+
     Guard.Dialogs.Answer(platform::ModalResult::Ok, InterfaceSilentText);
-    const int before = Form->SweepCount;
     Sweep(1000, [&](int n) {
         if (n == 1)
-            Rig.Faults().NoAnswer(sim::Command::C0);
+            Rig.Faults().NoAnswer(sim::Command::Any);
     });
     EXPECT_FALSE(Form->Acquiring);
-    EXPECT_EQ(Form->SweepCount - before, LostBlocksLimit);
-    EXPECT_EQ(MessageTexts(), std::vector<std::string>{InterfaceSilentText});
+    EXPECT_EQ(CountMessages(InterfaceSilentText), 1);
     EXPECT_TRUE(Form->InterfaceLost());
     RunFor(5000);
-    EXPECT_EQ(MessageTexts().size(), 1u);
+    EXPECT_EQ(MessageTexts().size(), 3u);
     EXPECT_FALSE(Form->Timer->Enabled());
 }
 
@@ -758,22 +775,25 @@ INSTANTIATE_TEST_SUITE_P(Policies, ScopeArmed,
                                            sim::ArmedPolicy::Queue),
                          [](const auto& info) { return sim::PolicyName(info.param); });
 
-// Every block request cut short on its way: a beep each, then one message
-// once LostBlocksLimit of them were lost, and the loop ends.
+// Every block request cut short on its way: a beep each, the user told once
+// that blocks get lost, and the sweeps go on (the interface answers its
+// presence queries) until "O/1".
 TEST_F(ScopeTest, PersistentShortWritesAreToldOnce) {
     PlugSines();
     Create();
-    Guard.Dialogs.Answer(platform::ModalResult::Ok, InterfaceSilentText);
-    Sweep(1000, [&](int n) {
+    Guard.Dialogs.Answer(platform::ModalResult::Ok, BlocksLostText);
+    constexpr int Sweeps = 2 * LostBlocksLimit;
+    Sweep(Sweeps, [&](int n) {
         if (n == 1)
             Rig.Faults().ShortWrite(4, sim::Command::C0);
     });
     EXPECT_FALSE(Form->Acquiring);
-    EXPECT_EQ(MessageTexts(), std::vector<std::string>{InterfaceSilentText});
-    EXPECT_EQ(Guard.Dialogs.BeepCount(), LostBlocksLimit);
+    EXPECT_EQ(MessageTexts(), std::vector<std::string>{BlocksLostText});
+    EXPECT_EQ(Guard.Dialogs.BeepCount(), Sweeps - 1);
+    EXPECT_FALSE(Form->InterfaceLost());
     RunFor(10'000);
     EXPECT_EQ(MessageTexts().size(), 1u);
-    EXPECT_EQ(Guard.Dialogs.BeepCount(), LostBlocksLimit);
+    EXPECT_EQ(Guard.Dialogs.BeepCount(), Sweeps - 1);
 }
 
 // The classroom signals (those of the simulated interface for people) at

@@ -167,6 +167,9 @@ void TForm1::StartAcquisition() {
     // A block loop under way (this start runs inside its message
     // processing) leaves the window to this acquisition, whatever it is.
     ++AcquisitionRuns;
+    // A start asks the interface again with its full waits, even if it had
+    // stopped answering.
+    AskAfresh();
     switch (workbench::AcquisitionFor(AcqMode, FastTimeBase == 1)) {
     case AcqStart::BlockYt:
         Acquiring = 1;
@@ -211,6 +214,13 @@ LinkResult RequestBlock(TForm1& form, int row, SampleBlock& block) {
     const uint8_t edge = form.RGfront->ItemIndex() == 1 ? 1 : 0;
     return AcquireBlock(workbench::BlockCodeA[r], workbench::BlockCodeB[r],
                         workbench::BlockCodeC[r], channel, level, edge, block);
+}
+
+// Blocks that keep getting lost while the interface answers: the loop goes on
+// (the user may end it), and says so once per run of lost blocks.
+void TellIfBlocksLost(LinkResult result) {
+    if (result == LinkResult::NoAnswer && LostBlocksInARow() == LostBlocksLimit)
+        platform::MessageDlg(BlocksLostText, platform::MsgType::Warning, platform::MbOk);
 }
 
 } // namespace
@@ -296,6 +306,7 @@ void TForm1::RunBlockLoop(uint8_t state, bool rowFromRecord, bool resetEveryBloc
         // interface has stopped answering.
         if (result == LinkResult::NoAnswer && EndIfInterfaceStopped())
             return;
+        TellIfBlocksLost(result);
         if (result == LinkResult::Answered) {
             workbench::StoreBlock(MeasurementRecord, MeasuredSeries, block, TimeStepMs, Elapsed);
             DrawAndShowGraph(GraphBitmap->Canvas());
@@ -336,6 +347,7 @@ void TForm1::RunManualXY(TCanvas& canvas) {
         const LinkResult result = RequestBlock(*this, TimeBaseIndex, block);
         if (result == LinkResult::NoAnswer && EndIfInterfaceStopped())
             return;
+        TellIfBlocksLost(result);
         if (result == LinkResult::Busy)
             Sleep(BusyRetryMs);
         // The validation keys and actions run here: they store the means

@@ -88,6 +88,9 @@ bool TForm1::ActionRAZExecute() {
         // "..géants" acts on shown panels only; after "Lire" they stay
         // hidden until "Afficheurs" shows them.
         ActionAffGeants->SetEnabled(PanelAfficheurs->Visible());
+        // The user's new measurement: the interface is asked again with
+        // its full waits, even if it had stopped answering.
+        tampon::AskAfresh();
         DetectSensors();
         // An interface that stopped answering during the detection was told
         // there once; the live tick would only fail again.
