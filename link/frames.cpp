@@ -153,9 +153,12 @@ bool WholeAnswer(DWORD count) {
 
 // The memory answer, once at least its length waits: read when it is alone,
 // or when what follows it is junk after an answer that starts with the
-// acknowledgement (the identification's presence query, answered just
-// before, has already drained what an earlier answer left).
+// acknowledgement (the identification's presence query, answered at its first
+// try just before, has already drained what an earlier answer left). While an
+// earlier answer may still come, only a whole answer standing alone.
 bool MemoryAnswerRead() {
+    if (Unsettled)
+        return WholeAnswer(MemoryAnswer);
     const DWORD waiting = RxQueueCount;
     if (ReceiveAnswer(MemoryAnswer) != MemoryAnswer)
         return false;
@@ -226,6 +229,8 @@ ProbeOutcome Probe(int avoidChannel, int64_t sinceUs) {
         uint8_t presence = 0;
         if (PresenceTry(channel == 0 ? CodePresence0 : CodePresence1, presence, heard)) {
             NoteAnswered();
+            // The answers of the tries before may still come.
+            Unsettled = t > 0;
             return t < PromptTries ? ProbeOutcome::Answered : ProbeOutcome::AnsweredLate;
         }
         if (UserEnded)
@@ -378,6 +383,8 @@ uint8_t Presence(int channel, LinkResult& result) {
         uint8_t presence = 0;
         if (PresenceTry(code, presence, heard)) {
             NoteAnswered();
+            // The answers of the tries before may still come.
+            Unsettled = t > 0;
             PresenceFailing[channel] = false;
             result = LinkResult::Answered;
             return presence;

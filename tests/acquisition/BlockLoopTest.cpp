@@ -491,6 +491,64 @@ INSTANTIATE_TEST_SUITE_P(
                     [](sim::SimRig& rig) { rig.Faults().NoAnswer(sim::Command::Any); }}),
     [](const auto& info) { return std::string(info.param.Name); });
 
+// Blocks that keep getting lost while the interface answers its presence
+// queries: the measurement goes on, the user is told once, in a warning box,
+// that blocks get lost, and "Fin" ends it; the interface is never said silent.
+struct LostBlocksCase {
+    const char* Name;
+    const char* Mode;
+    std::function<void(sim::SimRig&)> Lose;
+};
+
+class LostBlocksTest : public AcquisitionTest,
+                       public ::testing::WithParamInterface<LostBlocksCase> {};
+
+TEST_P(LostBlocksTest, MeasurementGoesOnAndIsToldOnce) {
+    StartWithSensors(&sim::FixtureA, &sim::FixtureB);
+    ChooseMode(GetParam().Mode);
+    Guard.Dialogs.Answer(ModalResult::Ok, BlocksLostText);
+    At(300, [&] { GetParam().Lose(Rig); });
+    bool ended = false;
+    At(12'000, [&] { ended = Run(Form1->ActionFinMesures); });
+
+    ASSERT_TRUE(Run(Form1->ActionNouvelleMesure));
+
+    EXPECT_TRUE(ended) << "ended by the user only";
+    const std::vector<platform::MessageRequest> boxes = Messages();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].Text, BlocksLostText);
+    EXPECT_EQ(boxes[0].Type, platform::MsgType::Warning);
+    EXPECT_FALSE(InterfaceSilent());
+    ExpectWindowGivenBack();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, LostBlocksTest,
+    ::testing::Values(
+        LostBlocksCase{"Unanswered", "YY",
+                       [](sim::SimRig& rig) { rig.Faults().NoAnswer(sim::Command::C0); }},
+        LostBlocksCase{
+            "Cut", "YY",
+            [](sim::SimRig& rig) { rig.Faults().TruncatedAnswer(200, sim::Command::C0); }},
+        LostBlocksCase{
+            "WrongStatus", "YY",
+            [](sim::SimRig& rig) { rig.Faults().GarbageStatus(0x00, sim::Command::C0); }},
+        LostBlocksCase{"ShortWrites", "YY",
+                       [](sim::SimRig& rig) { rig.Faults().ShortWrite(4, sim::Command::C0); }},
+        // Stray bytes every 37 ms, the presence queries answered 200 ms late.
+        LostBlocksCase{"StrayBytesAndLatePresence", "YY",
+                       [](sim::SimRig& rig) {
+                           rig.Bus().SetCallCostUs(50); // fewer polls among the bytes
+                           for (int ms = 1; ms < 12'000; ms += 37)
+                               rig.Faults().StrayByte(rig.NowUs() + sim::Ms(ms));
+                           rig.Faults().LateAnswer(200, sim::Command::E1);
+                           rig.Faults().LateAnswer(200, sim::Command::E5);
+                           rig.Faults().NoAnswer(sim::Command::C0);
+                       }},
+        LostBlocksCase{"ManualUnanswered", "man.",
+                       [](sim::SimRig& rig) { rig.Faults().NoAnswer(sim::Command::C0); }}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
 struct EndCase {
     const char* Name;
     std::function<void(TForm1&)> End;

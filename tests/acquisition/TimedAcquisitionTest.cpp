@@ -6,6 +6,7 @@
 
 #include "TimedData.h"
 #include "graph/Graph.h"
+#include "d2xx/sim/FaultPlanFile.h"
 
 #include <cmath>
 
@@ -594,6 +595,47 @@ TEST_P(ModeTest, WithoutArretAutoEachPassWaitsForTheTriggerAgain) {
 
 INSTANTIATE_TEST_SUITE_P(Modes, ModeTest, ::testing::Values("Y1", "YY"),
                          [](const auto& info) { return std::string(info.param); });
+
+// One reading of both channels answered late, a USB hiccup, as the fault plan
+// line "at 2.5 LateAnswer <ms> AA next 1" makes it: the series goes on to its
+// end, the late reading is one skipped tick, nothing is told.
+class LateReadingTest : public TimedTest,
+                        public ::testing::WithParamInterface<std::tuple<const char*, int>> {};
+
+TEST_P(LateReadingTest, SeriesGoesOn) {
+    const auto [mode, lateMs] = GetParam();
+    StartWithSensors(&sim::FixtureA, &sim::FixtureA);
+    Prepare(mode, Row1s, true, 12);
+    sim::ParsedPlan plan =
+        sim::ParseFaultPlan("at 2.5 LateAnswer " + std::to_string(lateMs) + " AA next 1\n");
+    ASSERT_TRUE(plan.Errors.empty());
+    sim::PlanRunner runner(Rig.Device());
+    runner.Start(std::move(plan), Rig.NowUs());
+    EveryRound([&](int) { runner.Update(Rig.NowUs()); });
+    const int64_t start = Rig.NowUs();
+
+    ASSERT_TRUE(Run(Form1->ActionNouvelleMesure));
+    ASSERT_TRUE(RunToEnd(30'000));
+
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_FALSE(InterfaceSilent());
+    EXPECT_EQ(MeasurementRecord.PointCount[0], 12);
+    // The late reading was asked and lost: the series lasted longer.
+    bool lateAsked = false;
+    for (const sim::FrameRecord& frame : Rig.Log().FramesSince(start))
+        lateAsked = lateAsked || (frame.Kind == sim::Command::AA &&
+                                  frame.AnswerReadyUs - frame.HandledUs >= sim::Ms(lateMs));
+    EXPECT_TRUE(lateAsked);
+    ExpectWindowGivenBack();
+}
+
+INSTANTIATE_TEST_SUITE_P(UpToTheAllowance, LateReadingTest,
+                         ::testing::Combine(::testing::Values("Y1", "YY"),
+                                            ::testing::Values(800, 1500, 3000)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param)) + "_LateBy" +
+                                    std::to_string(std::get<1>(info.param)) + "Ms";
+                         });
 
 // --------------------------------------------------- lost and late readings
 

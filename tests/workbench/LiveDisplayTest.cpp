@@ -512,6 +512,101 @@ INSTANTIATE_TEST_SUITE_P(
                       DetectionSilenceCase{"EnregistrerAfterChannel0", {"Y1"}, true}),
     [](const auto& info) { return std::string(info.param.Name); });
 
+// The interface stops answering for a while: the live tick says so once and
+// stops. Once it answers again (slowly at first), the user's next action (a new measurement's
+// sensor detection after "Non" to the save question, or a start) asks it
+// afresh with the full waits, finds the sensors and uses them; nothing more is
+// told.
+
+struct NewActionCase {
+    const char* Name;
+    std::function<void(sim::FaultPlan&)> Slow;
+    std::function<void(platform::ScriptedDialogs&)> Act;
+};
+
+class SilenceThenNewActionTest : public WorkbenchTest,
+                                 public ::testing::WithParamInterface<NewActionCase> {};
+
+TEST_P(SilenceThenNewActionTest, AsksAfreshAndUsesTheInterfaceAgain) {
+    StartWithSensors(&sim::FixtureA, &sim::FixtureB);
+    RunFor(750);
+    const std::string caption = Form1->Caption();
+    Rig.Faults().NoAnswer(sim::Command::Any,
+                          sim::Scope::Window(Rig.NowUs(), Rig.NowUs() + sim::Ms(10'000)));
+    Guard.Dialogs.Answer(ModalResult::Ok, workbench::InterfaceSilentText);
+    RunFor(12'000);
+    ASSERT_EQ(Texts(Messages()), std::vector<std::string>{workbench::InterfaceSilentText});
+    ASSERT_TRUE(tampon::InterfaceSilent());
+    EXPECT_FALSE(Form1->Timer->Enabled());
+
+    // The interface answers again, its first answers still slow: a quick
+    // give-up would miss them, the full waits do not.
+    GetParam().Slow(Rig.Faults());
+    GetParam().Act(Guard.Dialogs);
+    EXPECT_FALSE(tampon::InterfaceSilent());
+    EXPECT_EQ(Form1->Caption(), caption) << "both sensors found again";
+    RunFor(1500);
+    EXPECT_TRUE(tampon::SensorOnChannel[0]);
+    EXPECT_TRUE(tampon::SensorOnChannel[1]);
+    EXPECT_NE(Form1->PanelY0->Caption(), "");
+    // Nothing told but the silence, once (and the question of the action).
+    std::vector<std::string> told = Texts(Messages());
+    std::erase(told, SaveQuestion);
+    EXPECT_EQ(told, std::vector<std::string>{workbench::InterfaceSilentText});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Actions, SilenceThenNewActionTest,
+    ::testing::Values(
+        NewActionCase{"DetectionAfterNotSaving",
+                      [](sim::FaultPlan& faults) {
+                          faults.LateAnswer(150, sim::Command::E1, sim::Scope::Next());
+                          faults.LateAnswer(150, sim::Command::E5, sim::Scope::Next());
+                      },
+                      [](platform::ScriptedDialogs& dialogs) {
+                          dialogs.Answer(ModalResult::No, SaveQuestion);
+                          EXPECT_TRUE(Form1->ActionRAZExecute());
+                      }},
+        NewActionCase{"StartOfAMeasurement",
+                      [](sim::FaultPlan& faults) {
+                          faults.LateAnswer(120, sim::Command::C0, sim::Scope::Next());
+                      },
+                      [](platform::ScriptedDialogs&) {
+                          // One block ("arrêt auto"), stored.
+                          Form1->RGVoie->SetItemIndex(Form1->RGVoie->Items.IndexOf("YY"));
+                          Form1->CBmonoCoup->SetChecked(true);
+                          ASSERT_TRUE(Form1->ActionNouvelleMesure->Enabled());
+                          Form1->ActionNouvelleMesure->Execute();
+                          EXPECT_EQ(MeasurementRecord.PointCount[0], tampon::BlockSampleCount);
+                      }}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+// One reading answered late, up to seconds late: one skipped tick; the live
+// display goes on and nothing is told.
+class LateLiveReadingTest : public WorkbenchTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(LateLiveReadingTest, LiveDisplayGoesOn) {
+    StartWithSensors(&sim::FixtureA, &sim::FixtureB);
+    RunFor(750);
+    Rig.Faults().LateAnswer(GetParam(), sim::Command::AA, sim::Scope::Next());
+    RunFor(8000);
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_TRUE(Form1->Timer->Enabled());
+    const int64_t since = Rig.NowUs();
+    Form1->PanelY0->SetCaption("");
+    RunFor(1500);
+    EXPECT_NE(Form1->PanelY0->Caption(), "");
+    int readings = 0;
+    for (const sim::FrameRecord& frame : Rig.Log().FramesSince(since))
+        readings += frame.Kind == sim::Command::AA && frame.Outcome == sim::FrameOutcome::Answered;
+    EXPECT_GE(readings, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(UpToTheAllowance, LateLiveReadingTest,
+                         ::testing::Values(700, 800, 1500, 3000), [](const auto& info) {
+                             return "LateBy" + std::to_string(info.param) + "Ms";
+                         });
+
 // A channel whose presence query keeps failing is told once while the other
 // channel's display goes on; when it answers again its sensor comes back.
 TEST_F(WorkbenchTest, FailingChannelIsToldOnceAndTheOtherGoesOn) {
