@@ -99,6 +99,8 @@ int main(int argc, char** argv) {
     std::printf("window %d x %d, graph %d x %d, %u ms of measurement per mode\n", form->Width(),
                 form->Height(), form->GraphBitmap->Width(), form->GraphBitmap->Height(), RunMs);
     const double blockMs = 95 * workbench::TimeBaseMs[0];
+    constexpr double RoundGoal = 0.16;
+    double worstRound = 0;
     for (const char* mode : {"Y1", "YY", "XY"}) {
         form->RGVoie->SetItemIndex(form->RGVoie->Items.IndexOf(mode));
         form->CBdelta_t->CloseUp(0); // "0,5 ms"
@@ -132,11 +134,19 @@ int main(int argc, char** argv) {
         }
         form->AcqState = 0;
         const double pc = Median(rounds.PcMs);
+        const double round = Median(rounds.PeriodMs);
         std::printf("%-3s %3zu rounds: PC side %6.3f ms (median; %5.2f %% of the %.1f ms block), "
                     "round %6.2f ms; redraw alone %6.3f ms; CPU %5.1f %% of one core\n",
-                    mode, rounds.PcMs.size(), pc, 100.0 * pc / blockMs, blockMs,
-                    Median(rounds.PeriodMs), Median(draws), cpu);
+                    mode, rounds.PcMs.size(), pc, 100.0 * pc / blockMs, blockMs, round,
+                    Median(draws), cpu);
+        worstRound = std::max(worstRound, round);
     }
+    // The goal: a fault-free round within 16 % of the sampling time.
+    std::printf("round beyond the %.1f ms of sampling: %.2f ms (%.1f %%); goal: within %.0f %%, "
+                "a round of %.1f ms at most: %s\n",
+                blockMs, worstRound - blockMs, 100.0 * (worstRound - blockMs) / blockMs,
+                100.0 * RoundGoal, blockMs * (1 + RoundGoal),
+                worstRound <= blockMs * (1 + RoundGoal) ? "met" : "NOT MET");
     delete form;
     d2xx::SetDriver(nullptr);
     return 0;

@@ -70,6 +70,7 @@ int main(int argc, char** argv) {
     std::printf("One block request on the simulated interface (real clock), medians:\n");
     std::printf("%-8s %5s %12s %12s %12s\n", "row", "runs", "device ms", "request ms", "beyond ms");
     SampleBlock block{};
+    double fastestMs = 0;
     for (const Row& row : Rows) {
         const double deviceMs = 94 * BlockIntervalMs(row.A, row.B, row.C);
         const int runs = std::max(3, static_cast<int>(baseRuns * 47.0 / std::max(47.0, deviceMs)));
@@ -87,7 +88,16 @@ int main(int argc, char** argv) {
         const double median = Median(times);
         std::printf("%-8s %5d %12.3f %12.3f %12.3f\n", row.Text, runs, deviceMs, median,
                     median - deviceMs);
+        if (&row == &Rows[0])
+            fastestMs = median;
     }
+    // The goal: a fault-free "0,5 ms" request within 16 % of the 95 samples'
+    // time (47.5 ms), its 381 bytes taking 7 USB packets 1 ms apart.
+    constexpr double SamplingMs = 47.5;
+    std::printf("\"0,5 ms\": %.3f ms beyond the %.1f ms of sampling (%.1f %%); goal: within 16 "
+                "%%, %.1f ms at most: %s\n",
+                fastestMs - SamplingMs, SamplingMs, 100.0 * (fastestMs - SamplingMs) / SamplingMs,
+                SamplingMs * 1.16, fastestMs <= SamplingMs * 1.16 ? "met" : "NOT MET");
 
     // The conversion of one block, alone, on a realistic answer.
     uint8_t answer[1 + 4 * BlockSampleCount] = {0x55};
