@@ -36,14 +36,23 @@ void TForm1::onoffClick() {
         StopSweeps();
         return;
     }
+    if (Lost && InterfaceOpen) {
+        // The interface had stopped answering: a start asks it again with its
+        // full waits, sensors first; while it stays silent that is told once
+        // more and nothing starts.
+        AskAfresh();
+        Lost = false;
+        LostTold = false;
+        DetectSensors();
+        if (Lost)
+            return;
+    }
     if (!SensorOnChannel[0] && !SensorOnChannel[1]) {
         SetCaption(NoSensorCaption);
         return;
     }
     Acquiring = true;
     LostTold = false;
-    // A start asks the interface again with its full waits, even if it had
-    // stopped answering.
     AskAfresh();
     HeldBlockMeasured = false;
     SetCaptionColour(onoff, clRed);

@@ -717,6 +717,32 @@ INSTANTIATE_TEST_SUITE_P(Watch, ScopeSilenceMetTwice, ::testing::Bool(), [](cons
     return std::string(info.param ? "WithADetectionDue" : "PresenceQueries");
 });
 
+// The interface stops answering for a while during the sweeps: one message
+// ends the loop. Once it answers again (slowly at first), "O/1" asks it
+// afresh, finds the sensors and sweeps; nothing more is told.
+TEST_F(ScopeTest, SilenceThenStartUsesTheInterfaceAgain) {
+    PlugSines();
+    Create();
+    Guard.Dialogs.Answer(platform::ModalResult::Ok, InterfaceSilentText);
+    Sweep(1000, [&](int n) {
+        if (n == 2)
+            Rig.Faults().NoAnswer(sim::Command::Any,
+                                  sim::Scope::Window(Rig.NowUs(), Rig.NowUs() + sim::Ms(10'000)));
+    });
+    EXPECT_FALSE(Form->Acquiring);
+    ASSERT_TRUE(Form->InterfaceLost());
+    RunFor(12'000);
+    Rig.Faults().LateAnswer(150, sim::Command::E1, sim::Scope::Next());
+    Rig.Faults().LateAnswer(150, sim::Command::E5, sim::Scope::Next());
+    const int before = Form->SweepCount;
+    Sweep(3);
+    EXPECT_EQ(Form->SweepCount - before, 3);
+    EXPECT_FALSE(Form->InterfaceLost());
+    EXPECT_TRUE(SensorOnChannel[0]);
+    EXPECT_TRUE(SensorOnChannel[1]);
+    EXPECT_EQ(MessageTexts(), std::vector<std::string>{InterfaceSilentText});
+}
+
 // A channel whose presence query keeps failing during the sweeps: told once,
 // the loop and the watch see the channel go, the sweeps go on with the other.
 TEST_F(ScopeTest, FailingChannelInTheSweepsIsToldOnce) {
