@@ -9,10 +9,15 @@
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFont>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPushButton>
+#include <QSpacerItem>
+#include <QStyle>
 
 namespace vcl {
 
@@ -72,6 +77,27 @@ protected:
         QMessageBox::closeEvent(event);
     }
 };
+
+// Qt sizes the box by its text; the window manager's title bar then cuts a
+// caption longer than a short text ("Avert...ment"). The bar holds the
+// caption, in a title font often larger than the box's and bold, beside an
+// icon and three buttons and their gaps: five squares of the bar's height.
+int CaptionRoom(const QWidget& box) {
+    QFont titleFont = box.font();
+    titleFont.setBold(true);
+    return QFontMetrics(titleFont).horizontalAdvance(box.windowTitle()) * 3 / 2 +
+           5 * box.style()->pixelMetric(QStyle::PM_TitleBarHeight);
+}
+
+// A row of no height but the caption's width under the box's own rows, so
+// that Qt's sizing of the box (at each showing) keeps room for the caption.
+void KeepRoomForCaption(QMessageBox& box) {
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid)
+        return;
+    grid->addItem(new QSpacerItem(CaptionRoom(box), 0, QSizePolicy::Fixed, QSizePolicy::Fixed),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+}
 
 } // namespace
 
@@ -150,6 +176,7 @@ QMessageBox* BuildMessageBox(const platform::MessageRequest& request, QWidget* p
     if (!box->Dismissable)
         box->setWindowFlags((box->windowFlags() | Qt::CustomizeWindowHint | Qt::WindowTitleHint) &
                             ~Qt::WindowCloseButtonHint);
+    KeepRoomForCaption(*box);
     return box;
 }
 

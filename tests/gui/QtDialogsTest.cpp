@@ -10,10 +10,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFont>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -113,6 +116,35 @@ TEST(QtDialogsTest, LineBreaksAndEscape) {
             EXPECT_EQ(box->escapeButton(), nullptr) << c.Buttons;
             EXPECT_FALSE(box->windowFlags() & Qt::WindowCloseButtonHint) << c.Buttons;
         }
+    }
+}
+
+// The frame's title bar holds the window manager's icon and its three
+// buttons, with their gaps, beside the caption (five squares of the bar's
+// height), whose font is often larger than the box's: a box with a short
+// text is still wide enough for its caption to show whole ("Avertissement",
+// not "Avert...ment"), at each showing.
+TEST(QtDialogsTest, ShortMessagesLeaveRoomForTheWholeCaption) {
+    const MessageRequest requests[] = {
+        {"Echec d'enregistrement", "", MsgType::Warning, platform::MbOk},
+        {"x", "", MsgType::Information, platform::MbOk},
+        {"x", "Attention", MsgType::Warning, platform::MbOk | platform::MbCancel},
+    };
+    for (const MessageRequest& request : requests) {
+        std::unique_ptr<QMessageBox> box(BuildMessageBox(request));
+        box->show();
+        QApplication::processEvents();
+        QFont titleFont = box->font();
+        titleFont.setBold(true);
+        const int titleBar = box->style()->pixelMetric(QStyle::PM_TitleBarHeight);
+        const int needed =
+            QFontMetrics(titleFont).horizontalAdvance(box->windowTitle()) * 5 / 4 + 5 * titleBar;
+        EXPECT_GE(box->width(), needed) << box->windowTitle().toStdString();
+        box->hide();
+        box->show();
+        QApplication::processEvents();
+        EXPECT_GE(box->width(), needed) << box->windowTitle().toStdString() << ", shown again";
+        box->hide();
     }
 }
 
