@@ -719,10 +719,19 @@ INSTANTIATE_TEST_SUITE_P(Watch, ScopeSilenceMetTwice, ::testing::Bool(), [](cons
 
 // The interface stops answering for a while during the sweeps: one message
 // ends the loop. Once it answers again (slowly at first), "O/1" asks it
-// afresh, finds the sensors and sweeps; nothing more is told.
+// afresh, finds the sensors and sweeps with their calibration, not with the
+// tables the unanswered queries reset; nothing more is told.
 TEST_F(ScopeTest, SilenceThenStartUsesTheInterfaceAgain) {
     PlugSines();
     Create();
+    const auto calibration = [] {
+        std::vector<std::string> held;
+        for (int c = 0; c < 2; ++c)
+            held.push_back(std::to_string(ChannelSlope[c]) + " " +
+                           std::to_string(ChannelOffset[c]) + " " + ChannelUnit[c]);
+        return held;
+    };
+    const std::vector<std::string> calibrated = calibration();
     Guard.Dialogs.Answer(platform::ModalResult::Ok, InterfaceSilentText);
     Sweep(1000, [&](int n) {
         if (n == 2)
@@ -740,6 +749,7 @@ TEST_F(ScopeTest, SilenceThenStartUsesTheInterfaceAgain) {
     EXPECT_FALSE(Form->InterfaceLost());
     EXPECT_TRUE(SensorOnChannel[0]);
     EXPECT_TRUE(SensorOnChannel[1]);
+    EXPECT_EQ(calibration(), calibrated);
     EXPECT_EQ(MessageTexts(), std::vector<std::string>{InterfaceSilentText});
 }
 

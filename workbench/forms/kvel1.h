@@ -235,6 +235,15 @@ public:
     // Sensor detection's results.
     uint8_t SensorPresent = 0; // at least one channel has a sensor
     uint8_t BothSensors = 0;   // both channels have one
+    // Presence, name and unit of both channels: the sensors a tick compares
+    // with, and those the window was last set up for.
+    struct SensorsSeen {
+        std::array<bool, 2> Present{};
+        std::array<std::string, 2> Name, Unit;
+        bool operator==(const SensorsSeen&) const = default;
+    };
+    static SensorsSeen SensorsNow(); // from the link's channel tables
+    SensorsSeen SensorsSetUp;        // after the last identification of both
 
     // ------------------------------------------------- start-up and shut-down
     void FormCreate();
@@ -511,6 +520,18 @@ private:
     // (until the next detection or measurement), the panels are emptied and,
     // when tell, the user is told.
     void StopLiveOnSilence(bool tell);
+    // The live tick's answer to a change of sensor: the detection, then the
+    // live tick goes on when a sensor is left (true); the panels are emptied
+    // otherwise, or when the interface went silent meanwhile (false).
+    bool DetectChangedSensors();
+    // A start after the interface stopped answering (or after a failed query
+    // left the channel tables other than the window was set up for)
+    // identifies both sensors first, so that nothing is converted with the
+    // tables of a failed query. True when the measurement may start; false
+    // when the interface is still silent (told, the measurement ended) or a
+    // sensor changed meanwhile (the window is given back and the detection
+    // runs, as when the live tick sees a change).
+    bool IdentifyBeforeStart();
     // Timed acquisitions: the software trigger wait on channel's raw count
     // (pause between readings and give-up rounds), which the user may end
     // with "Fin"; true when the series is to start (the trigger came or the

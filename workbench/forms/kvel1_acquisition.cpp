@@ -168,8 +168,11 @@ void TForm1::StartAcquisition() {
     // processing) leaves the window to this acquisition, whatever it is.
     ++AcquisitionRuns;
     // A start asks the interface again with its full waits, even if it had
-    // stopped answering.
+    // stopped answering, and then knows the sensors again before it uses them.
+    const bool afterSilence = InterfaceSilent();
     AskAfresh();
+    if ((afterSilence || SensorsNow() != SensorsSetUp) && !IdentifyBeforeStart())
+        return;
     switch (workbench::AcquisitionFor(AcqMode, FastTimeBase == 1)) {
     case AcqStart::BlockYt:
         Acquiring = 1;
@@ -198,6 +201,30 @@ void TForm1::StartAcquisition() {
     case AcqStart::Nothing:
         break;
     }
+}
+
+bool TForm1::IdentifyBeforeStart() {
+    // What the window was set up for, not the tables a failed query reset.
+    const SensorsSeen setUp = SensorsSetUp;
+    LinkResult results[2] = {LinkResult::Answered, LinkResult::Answered};
+    for (int c = 0; c < 2; ++c) {
+        IdentifySensor(c, &results[c]);
+        if (InterfaceSilent()) {
+            EndOnSilentInterface();
+            return false;
+        }
+    }
+    if (results[0] == LinkResult::Busy || results[1] == LinkResult::Busy)
+        return true; // asked inside another exchange: nothing more is known
+    if (SensorsNow() == setUp) {
+        SensorsSetUp = SensorsNow();
+        return true;
+    }
+    // Another sensor, or none: the measurement set up for the former ones
+    // does not start; the window is given back to the detection.
+    ActionFinMesuresExecute();
+    DetectChangedSensors();
+    return false;
 }
 
 // ---------------------------------------------------------- block acquisitions

@@ -100,6 +100,34 @@ void TForm1::DetectSensors() {
                 ConnectGivenUp = true;
         }
     } while (!onChannel0 && !onChannel1 && !ConnectGivenUp);
+    SensorsSetUp = SensorsNow();
+}
+
+TForm1::SensorsSeen TForm1::SensorsNow() {
+    SensorsSeen seen;
+    for (int c = 0; c < 2; ++c) {
+        seen.Present[c] = SensorOnChannel[c];
+        seen.Name[c] = ChannelName[c];
+        seen.Unit[c] = ChannelUnit[c];
+    }
+    return seen;
+}
+
+bool TForm1::DetectChangedSensors() {
+    Timer->SetEnabled(false);
+    DetectSensors();
+    if (InterfaceSilent()) {
+        StopLiveOnSilence(false); // the detection has told it, found or not
+        return false;
+    }
+    if (!SensorOnChannel[0] && !SensorOnChannel[1]) {
+        // Given up: no live value until sensor detection runs again.
+        Timer->SetEnabled(false);
+        SetLiveText(0, "");
+        SetLiveText(1, "");
+        return false;
+    }
+    return true;
 }
 
 void TForm1::TimerTimer() {
@@ -108,14 +136,7 @@ void TForm1::TimerTimer() {
     // switches it on again only when the window still wants live values.
     Timer->SetEnabled(false);
 
-    bool presence[2];
-    std::string names[2];
-    std::string units[2];
-    for (int c = 0; c < 2; ++c) {
-        presence[c] = SensorOnChannel[c];
-        names[c] = ChannelName[c];
-        units[c] = ChannelUnit[c];
-    }
+    const SensorsSeen before = SensorsNow();
 
     // Once the interface has stopped answering the tick says so and stops
     // asking; a channel whose query keeps failing is marked empty (told once
@@ -134,24 +155,9 @@ void TForm1::TimerTimer() {
         return;
     }
 
-    bool changed = false;
-    for (int c = 0; c < 2; ++c)
-        changed = changed || presence[c] != SensorOnChannel[c] || names[c] != ChannelName[c] ||
-                  units[c] != ChannelUnit[c];
-    if (changed) {
-        DetectSensors();
-        if (InterfaceSilent()) {
-            StopLiveOnSilence(false); // the detection has told it, found or not
-            return;
-        }
-        if (!SensorOnChannel[0] && !SensorOnChannel[1]) {
-            // Given up: no live value until sensor detection runs again.
-            Timer->SetEnabled(false);
-            SetLiveText(0, "");
-            SetLiveText(1, "");
-            return;
-        }
-    }
+    if (SensorsNow() != before && !DetectChangedSensors())
+        return;
+    SensorsSetUp = SensorsNow();
 
     ValuePair values{};
     const LinkResult reading = ReadChannels(values);
