@@ -122,6 +122,15 @@ void AfterWait(std::function<void()> action) {
         timer->start();
 }
 
+void AfterWait(QObject* context, std::function<void()> action) {
+    if (!context || !action)
+        return;
+    AfterWait([context = QPointer<QObject>(context), action = std::move(action)] {
+        if (context)
+            action();
+    });
+}
+
 int ActionsAfterWait() {
     return static_cast<int>(Pending().size());
 }

@@ -80,6 +80,9 @@ private:
 // through it: what the user chose is taken at once and acted on after the
 // wait.
 void AfterWait(std::function<void()> action);
+// The same for an action on context (a window, a control): dropped when
+// context is destroyed before the wait is over.
+void AfterWait(QObject* context, std::function<void()> action);
 
 // The actions that wait for the end of a wait (tests).
 int ActionsAfterWait();

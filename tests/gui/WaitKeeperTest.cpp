@@ -155,6 +155,21 @@ TEST_F(WaitKeeperTest, AfterWaitActsAtOnceOutsideAWaitAndInOrderAfterIt) {
     EXPECT_EQ(done, (std::vector<int>{1, 2, 2, 3}));
 }
 
+// A window closed and destroyed before the wait is over takes its actions
+// with it.
+TEST_F(WaitKeeperTest, AnActionOnAWindowDestroyedDuringTheWaitIsDropped) {
+    auto* other = new Window;
+    std::vector<int> done;
+    Wait(400, [&] {
+        AfterWait(other, [&] { done.push_back(1); });
+        AfterWait(&Form, [&] { done.push_back(2); });
+        delete other;
+    });
+    QCoreApplication::processEvents();
+    EXPECT_EQ(done, (std::vector<int>{2}));
+    EXPECT_EQ(ActionsAfterWait(), 0);
+}
+
 // The lists that an admitted control opens are windows of their own.
 TEST_F(WaitKeeperTest, AListOpenedByAnAdmittedControlIsAdmitted) {
     auto* list = new QWidget(Form.End, Qt::Popup);

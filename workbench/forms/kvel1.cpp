@@ -78,7 +78,7 @@ void TForm1::BindHandlers() {
 
     // "RAZ" is the button face of ActionRAZ: it follows the action's state.
     BtRAZ->OnClick = [this] {
-        AfterWait([this] {
+        AfterWait(this, [this] {
             if (ActionRAZ->Enabled())
                 ActionRAZ->Execute();
         });
@@ -92,16 +92,16 @@ void TForm1::BindHandlers() {
     // interval ends the acquisition and starts it again).
     CBdelta_t->OnCloseUp = [this] {
         const int chosen = CBdelta_t->ItemIndex();
-        AfterWait([this, chosen] {
+        AfterWait(this, [this, chosen] {
             // A later choice in the same wait stands for this one.
             if (CBdelta_t->ItemIndex() == chosen)
                 CBdelta_tCloseUp();
         });
     };
-    NbMesures->OnChange = [this] { AfterWait([this] { NbMesuresChange(); }); };
-    RGvoieSynchro->OnClick = [this] { AfterWait([this] { RGvoieSynchroClick(); }); };
-    SBnivdec->OnDownClick = [this] { AfterWait([this] { SBnivdecDownClick(); }); };
-    SBnivdec->OnUpClick = [this] { AfterWait([this] { SBnivdecUpClick(); }); };
+    NbMesures->OnChange = [this] { AfterWait(this, [this] { NbMesuresChange(); }); };
+    RGvoieSynchro->OnClick = [this] { AfterWait(this, [this] { RGvoieSynchroClick(); }); };
+    SBnivdec->OnDownClick = [this] { AfterWait(this, [this] { SBnivdecDownClick(); }); };
+    SBnivdec->OnUpClick = [this] { AfterWait(this, [this] { SBnivdecUpClick(); }); };
 
     PanelY0->OnContextPopup = [this](int x, int y, bool& handled) {
         PanelY0ContextPopup(x, y, handled);

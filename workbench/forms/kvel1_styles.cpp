@@ -25,13 +25,13 @@ void TForm1::BindStyleHandlers() {
             // The colour dialogs open once a wait of the link under way is
             // over; the other style buttons act at once.
             sample->OnMouseUp = [this, s, c](TMouseButton, TShiftState, int, int) {
-                AfterWait([this, s, c] { PickCurveColour(s, c); });
+                AfterWait(this, [this, s, c] { PickCurveColour(s, c); });
             };
             outline[s - 1][c]->OnClick = [this, s, c] {
-                AfterWait([this, s, c] { PickPointOutlineColour(s, c); });
+                AfterWait(this, [this, s, c] { PickPointOutlineColour(s, c); });
             };
             fill[s - 1][c]->OnClick = [this, s, c] {
-                AfterWait([this, s, c] { PickPointFillColour(s, c); });
+                AfterWait(this, [this, s, c] { PickPointFillColour(s, c); });
             };
             shape[s - 1][c]->OnClick = [this, s, c] { CyclePointShape(s, c); };
         }
