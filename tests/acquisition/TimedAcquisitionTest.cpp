@@ -5,8 +5,8 @@
 #include "AcquisitionFixture.h"
 
 #include "TimedData.h"
-#include "graph/Graph.h"
 #include "d2xx/sim/FaultPlanFile.h"
+#include "graph/Graph.h"
 
 #include <cmath>
 
