@@ -45,7 +45,8 @@
 // Whose answer. An answer is taken only when it can be the whole answer to
 // this request: bytes that come before the device could have made it (a
 // block's before its 95 samples can have been taken) are an earlier answer's
-// and are dropped; an answer is exactly its length, a block's starts with the
+// and are dropped; an answer is exactly its length (a sensor memory's may be
+// followed by junk, see ReadSensorMemory), a block's starts with the
 // acknowledgement; and once an exchange has gone without its answer (which
 // may still be on its way), an answer must also stand alone for longer than
 // the bus's packet interval before it is read. While every request gets its
@@ -53,13 +54,14 @@
 //
 // The interface has stopped answering (InterfaceSilent()), as the link
 // decides it:
-//   - an exchange got no whole answer and nothing at all came, and presence
-//     tries after it (on a channel whose queries do not keep failing) got
-//     nothing either for 4 s after the lost request: a late answer holds up
-//     the device's next answers until it is sent, so one late answer, however
-//     late, is one lost answer. A presence query that fails on one channel
-//     while the other answers at once is that channel's failure, not the
-//     interface's;
+//   - an exchange got no whole answer and nothing at all came, and the driver
+//     no longer lists the device, or presence tries after it (on a channel
+//     whose queries do not keep failing) got nothing either until
+//     LateAnswerAllowanceMs (4 s) after the lost request: a late answer holds
+//     up the device's next answers until it is sent, so one late answer,
+//     however late, is one lost answer. A presence query that fails on one
+//     channel while the other answers at once is that channel's failure, not
+//     the interface's;
 //   - or blocks keep getting lost (LostBlocksInARow() reaches LostBlocksLimit)
 //     and presence tries then get nothing either. While presence queries are
 //     answered, lost blocks never make the interface silent: the calling loop
