@@ -2,7 +2,6 @@
 
 #include "Intro.h"
 #include "Trevalume.h"
-#include "core/Dialogs.h"
 #include "core/SafeSave.h"
 
 #include <QCoreApplication>
@@ -47,11 +46,8 @@ TrevalumeStartResult StartTrevalume(const TrevalumeStartHooks& hooks,
     if (!lock)
         return TrevalumeStartResult::SecondInstance;
     // A lock that another user could hold or take away is refused, and said.
-    if (lock->Problem() != platform::LockProblem::None) {
-        platform::MessageDlg(lock->ProblemText(), platform::MsgType::Error, platform::MbOk);
-        lock.reset();
+    if (platform::RefuseUntrustedLock(lock))
         return TrevalumeStartResult::LockRefused;
-    }
 
     // The splash window, painted before any message loop runs.
     auto* splash = new TForm2;

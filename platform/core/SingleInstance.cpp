@@ -1,5 +1,7 @@
 #include "SingleInstance.h"
 
+#include "Dialogs.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -137,6 +139,14 @@ std::string SingleInstance::ProblemText() const {
     return "Le verrou qui empêche de lancer le programme deux fois n'est pas sûr : « " +
            RefusedPath + " » " + what + ".\rLe programme ne démarre pas. Supprimez « " +
            RefusedPath + " » ou demandez-le à l'administrateur de l'ordinateur.";
+}
+
+bool RefuseUntrustedLock(std::unique_ptr<SingleInstance>& lock) {
+    if (!lock || lock->Problem() == LockProblem::None)
+        return false;
+    MessageDlg(lock->ProblemText(), MsgType::Error, MbOk);
+    lock.reset();
+    return true;
 }
 
 SingleInstance::~SingleInstance() {

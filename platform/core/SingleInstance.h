@@ -66,4 +66,9 @@ private:
     std::string RefusedPath;
 };
 
+// The start of a program holding lock: a lock that cannot be trusted
+// (Problem()) is said in an error box (ProblemText()) and released, and the
+// program must end; true then. False for a trusted lock, or none.
+bool RefuseUntrustedLock(std::unique_ptr<SingleInstance>& lock);
+
 } // namespace platform

@@ -4,7 +4,6 @@
 #include "Intro.h"
 #include "Oxym.h"
 #include "colorAff.h"
-#include "core/Dialogs.h"
 #include "core/SafeSave.h"
 #include "kvel1.h"
 #include "zero.h"
@@ -40,11 +39,8 @@ StartResult StartKestrova(const StartHooks& hooks,
     if (!lock)
         return StartResult::SecondInstance;
     // A lock that another user could hold or take away is refused, and said.
-    if (lock->Problem() != platform::LockProblem::None) {
-        platform::MessageDlg(lock->ProblemText(), platform::MsgType::Error, platform::MbOk);
-        lock.reset();
+    if (platform::RefuseUntrustedLock(lock))
         return StartResult::LockRefused;
-    }
 
     // The splash window, painted before any message loop runs.
     auto* splash = new TForm2;
