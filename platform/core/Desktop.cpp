@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -78,6 +79,9 @@ bool StartDetached(const std::vector<std::string>& arguments, bool quiet, int ch
         const pid_t started = fork();
         if (started == 0) {
             setsid();
+            // The programs ignore SIGXFSZ (see SafeSave.h), and an ignored
+            // signal stays ignored across exec: the viewer gets its default.
+            signal(SIGXFSZ, SIG_DFL);
             dup2(devNull, STDIN_FILENO);
             dup2(devNull, STDOUT_FILENO);
             if (quiet)

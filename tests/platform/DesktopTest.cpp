@@ -1,9 +1,11 @@
 #include "core/Desktop.h"
 
+#include "FileSizeLimit.h"
 #include "ScriptedDialogsFixture.h"
 #include "TestFiles.h"
 #include "core/Clock.h"
 
+#include <csignal>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -234,6 +236,22 @@ TEST_F(SystemPrograms, AnOpenerThatFailsMeansNoViewer) {
         EXPECT_EQ(desktop.OpenDocument("/tmp/x.html"), c.Started) << c.Script;
         EXPECT_EQ(desktop.OpenWebPage("https://example.org/"), c.Started) << c.Script;
     }
+}
+
+// The programs ignore SIGXFSZ; a viewer they start does not inherit that.
+TEST_F(SystemPrograms, AViewerStartsWithTheFileSizeSignalAtItsDefault) {
+    testfiles::ScopedEnv path("PATH", Dir.Path + ":/usr/bin:/bin");
+    testfiles::WriteBytes(
+        Dir.File("xdg-open"),
+        "#!/bin/sh\necho \"$(awk '/^SigIgn:/ {print $2}' /proc/self/status)\" > '" +
+            Dir.File("calls") + "'\n");
+    const IgnoredFileSizeSignal ignored;
+    platform::SystemDesktop desktop;
+    EXPECT_TRUE(desktop.OpenDocument("/opt/kestrova/helvo1.html"));
+    const std::string ignoredMask = NextCall();
+    ASSERT_NE(ignoredMask, "(nothing)");
+    const unsigned long long mask = std::stoull(ignoredMask, nullptr, 16);
+    EXPECT_EQ(mask & (1ull << (SIGXFSZ - 1)), 0u) << ignoredMask;
 }
 
 } // namespace
