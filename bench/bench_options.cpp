@@ -22,20 +22,30 @@ double SecondsOf(auto&& work) {
 } // namespace
 
 int main() {
-    char folder[] = "/tmp/bench-options-XXXXXX";
-    if (!mkdtemp(folder))
+    const char* temporary = std::getenv("TMPDIR");
+    std::string folder =
+        std::string(temporary && *temporary == '/' ? temporary : "/tmp") + "/bench-options-XXXXXX";
+    if (!mkdtemp(folder.data()))
         return 1;
-    const std::string path = std::string(folder) + "/Kestrova.INI";
+    const std::string path = folder + "/Kestrova.INI";
+    // The folder and its file go whatever the outcome.
+    const auto done = [&](int status) {
+        std::remove(path.c_str());
+        std::remove(folder.c_str());
+        return status;
+    };
     platform::IniFile file(path);
     GraphStyle style;
     PanelColors panels;
     if (!WriteOptions(file, style, panels))
-        return 1;
+        return done(1);
     {
         std::ofstream out(path, std::ios::binary | std::ios::app);
         out << "[journal]\r\n";
-        for (long line = 0; out.tellp() < 20L * 1024 * 1024; ++line)
+        for (long line = 0; out && out.tellp() < 20L * 1024 * 1024; ++line)
             out << "entree " << line << "=mesures de la classe, reglages du " << line << "\r\n";
+        if (!out)
+            return done(1);
     }
     std::printf("options file: %ld bytes\n",
                 static_cast<long>(std::ifstream(path, std::ios::binary | std::ios::ate).tellg()));
@@ -43,7 +53,5 @@ int main() {
     std::printf("ReadOptions: %.3f s\n", read);
     const double write = SecondsOf([&] { WriteOptions(file, style, panels); });
     std::printf("WriteOptions: %.3f s\n", write);
-    std::remove(path.c_str());
-    std::remove(folder);
-    return 0;
+    return done(0);
 }
